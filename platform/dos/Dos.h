@@ -1,0 +1,192 @@
+// The DOS view of the host: drive letters, 8.3 names, attributes, paths,
+// directory search and time stamps, on plain POSIX calls.
+//
+// Every routine that can fail returns a DOS error code (0 on success); the
+// layers above turn the code into their own exceptions or results. Nothing
+// here knows about windows, sound or the program.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// DOS error codes used across the platform.
+enum ErrorCode : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,  // reported as "Invalid filename", as the run-time does
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
+  kDriveNotReady = 21,
+  kReadBeyondEnd = 100,
+  kDiskFull = 101,
+  kInvalidNumericInput = 106,
+};
+
+// "File not found", "Invalid filename", ..., or "I/O error n".
+std::string ErrorText(int code);
+
+// Attribute bits of a directory entry.
+enum Attr : uint8_t {
+  faReadOnly = 0x01,
+  faHidden = 0x02,
+  faSysFile = 0x04,
+  faVolumeID = 0x08,
+  faDirectory = 0x10,
+  faArchive = 0x20,
+  faAnyFile = 0x3F,
+};
+
+enum class DriveKind { Floppy, Fixed, Network, CdRom, Ram };
+
+struct Drive {
+  char letter = 'c';  // lower case
+  DriveKind kind = DriveKind::Fixed;
+  std::string hostRoot;  // absolute host directory, no trailing slash except "/"
+  std::string label;     // volume label, or the network name of a network drive
+};
+
+// --- The drive table and the current directories -------------------------
+
+// Reads $XDG_CONFIG_HOME/belvane/drives.ini (default ~/.config/belvane) the
+// first time any routine here needs the drive table. Reset() forgets the
+// table and every current directory so the next use reads them again (tests
+// point XDG_CONFIG_HOME elsewhere, then call it).
+void Reset();
+
+// The drives in letter order.
+const std::vector<Drive>& Drives();
+// The drive for a letter (either case), or nullptr.
+const Drive* FindDrive(char letter);
+// Whether the drive's medium is there (its host root exists as a directory).
+bool DriveReady(char letter);
+
+// The Windows directory as a DOS path ("C:\WINDOWS"), created on the host
+// when missing. Empty when the table leaves it outside every drive.
+std::string WindowsDirectory();
+// Why the drive table is unusable (empty when it is fine).
+std::string ConfigurationProblem();
+
+// The current drive, lower case.
+char CurrentDrive();
+// The current directory of a drive (0 = the current drive) as an upper-case
+// DOS path: "C:\SOUNDS", or "C:\" at a root.
+std::string CurrentDirectory(char drive = 0);
+// Enters a directory, as ChDir does: a drive in the path also becomes the
+// current drive. Returns 0 or the DOS error code (a drive without its medium
+// gives kDriveNotReady, a missing directory kPathNotFound).
+int ChangeDirectory(const std::string& path);
+// Makes a drive current without changing its directory.
+int ChangeDrive(char drive);
+
+// --- Names and paths ------------------------------------------------------
+
+// The 8.3 name a host name has as its own (upper-cased), or "" when it needs
+// an alias.
+std::string ShortNameOf(const std::string& hostName);
+// Whether a DOS name component (after the 8.3 cut) consists of valid
+// characters only.
+bool IsValidDosName(const std::string& name);
+// Cuts a name component to 8.3 as DOS does ("LONGFILENAME.WAV" ->
+// "LONGFILE.WAV").
+std::string CutTo83(const std::string& name);
+
+// The full upper-case DOS path of a name (see the platform's expand rules).
+// '/' counts as '\'. Never cut to a length.
+std::string ExpandName(const std::string& name);
+// The last part of a path: everything after the last '\', '/' or ':'.
+std::string FileNamePart(const std::string& path);
+// The directory part including its final '\' (or the drive and ':').
+std::string DirectoryPart(const std::string& path);
+
+// Host path of an existing entry named by a DOS path (any case, aliases
+// understood). Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /
+// kInvalidDrive.
+int ResolveExisting(const std::string& dosPath, std::string& hostPath);
+// Host path at which a new entry named by a DOS path is to be created: the
+// directory must exist; the last part keeps the case it was given, or becomes
+// the long host name when it is an alias handed out earlier and no entry of
+// the directory answers to it. When an entry already answers to the name,
+// its host path is returned and `exists` is set.
+int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists);
+
+// --- Directory entries and search -----------------------------------------
+
+struct Entry {
+  std::string dosName;   // upper case, 8.3
+  std::string hostName;  // as on the host
+  uint8_t attr = 0;
+  int64_t size = 0;
+  uint32_t stamp = 0;  // DOS packed date and time
+};
+
+// All entries of a host directory with their DOS names, in no particular
+// order ("." and ".." excluded). `withDetails` false fills size and stamp
+// with 0 and takes the kind from the directory entry where it can (no stat
+// per entry); attributes are still right for directories, hidden and system
+// entries, read-only needs details.
+int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out,
+                      bool withDetails = true);
+
+// Search, as FindFirst/FindNext with one pattern: the entries of the
+// directory named in `pattern` ("C:\SOUNDS\*.WAV", wildcards * and ? in the
+// last part, matched against DOS names without regard to case) whose
+// attributes pass `mask`: ordinary, read-only and archive entries always,
+// hidden, system and directory entries only when the mask asks for them.
+// Sorted by DOS name. Returns 0 (even when nothing matches) or an error.
+int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& out,
+                bool withDetails = true);
+// The first entry matching a name and mask, as FindFirst: 0 when found,
+// kFileNotFound otherwise.
+int FindFirst(const std::string& pattern, uint8_t mask, Entry& out);
+
+// Attribute word of an entry by name, or a negative DOS error code.
+int GetAttributes(const std::string& path);
+
+// --- Time stamps ----------------------------------------------------------
+
+// The DOS packed form of a host time in local time, seconds rounded down to
+// even, clamped to 1980-01-01 00:00:00 ... 2107-12-31 23:59:58.
+uint32_t PackTime(std::time_t t);
+std::time_t UnpackTime(uint32_t stamp);
+
+// --- Files with DOS semantics ---------------------------------------------
+
+// Open modes (low bits: access; 0x20 denies writers to everyone else).
+enum OpenMode : int {
+  kRead = 0x00,
+  kWrite = 0x01,
+  kReadWrite = 0x02,
+  kShareDenyWrite = 0x20,
+};
+
+// Opens an existing file; returns 0 and a host descriptor, or an error.
+// A file held open with kShareDenyWrite cannot be opened for writing.
+int OpenFile(const std::string& path, int mode, int& fd);
+// Creates (or truncates) a file for writing. Fails with kAccessDenied over a
+// read-only file, a directory, or a file held with kShareDenyWrite (whatever
+// name reaches it).
+int CreateFile(const std::string& path, int& fd);
+// Closes a descriptor from OpenFile or CreateFile and releases its share lock.
+int CloseFile(int fd);
+// Whether a host file (by device and inode) is held with kShareDenyWrite.
+bool IsHeldAgainstWriters(const std::string& hostPath);
+
+// A replacement written beside its target: the data goes to a hidden
+// temporary sibling, and only CommitReplacement puts it in the target's place
+// (atomically, by rename). AbandonReplacement removes it. The target itself
+// is checked as CreateFile checks it (read-only, held against writers).
+int CreateReplacement(const std::string& path, int& fd);
+int CommitReplacement(int fd);
+int AbandonReplacement(int fd);
+
+// Renames; never replaces an existing entry, never crosses drives.
+int RenameEntry(const std::string& from, const std::string& to);
+// Deletes a file; a read-only file or a directory is refused.
+int DeleteEntry(const std::string& path);
+
+}  // namespace dos

@@ -1,0 +1,64 @@
+// The KERNEL services the program calls: the Windows directory, file
+// handles and profile strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+using UINT = unsigned int;
+using BOOL = int;
+using HFILE = int;
+constexpr HFILE HFILE_ERROR = -1;
+
+// Writes the Windows directory (a DOS path, no trailing backslash unless it
+// is a drive's root) into the buffer, cut to size - 1 characters; returns
+// the length of the full text. The directory is created on the host when
+// missing.
+UINT GetWindowsDirectory(char* buffer, UINT size);
+
+// Open modes for _lopen (OF_SHARE_DENY_WRITE = 0x20 as the DOS view has it).
+constexpr int OF_READ = 0x00;
+constexpr int OF_WRITE = 0x01;
+constexpr int OF_READWRITE = 0x02;
+constexpr int OF_SHARE_DENY_WRITE = 0x20;
+
+HFILE _lopen(const char* path, int mode);
+// Creates a file, replacing an existing one (attribute 0: normal).
+HFILE _lcreat(const char* path, int attribute);
+// Reads or writes up to count bytes; returns the bytes moved, or -1.
+long _hread(HFILE file, void* buffer, long count);
+long _hwrite(HFILE file, const void* buffer, long count);
+HFILE _lclose(HFILE file);
+
+// Profile strings. A bare file name means the Windows directory.
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* fileName);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName);
+
+namespace win16 {
+
+// The whole value, not cut to a buffer.
+std::string ReadProfileString(const std::string& fileName, const std::string& section,
+                              const std::string& key, const std::string& defaultValue);
+bool WriteProfileString(const std::string& fileName, const std::string& section,
+                        const std::string& key, const std::string& value);
+
+// Replacement files for the copy routine: the data goes to a hidden sibling
+// and takes the target's place only on commit.
+HFILE CreateReplacement(const char* path);
+bool CommitReplacement(HFILE file);
+void AbandonReplacement(HFILE file);
+
+namespace testing {
+// Sees every _hread and _hwrite (after the real call) and may change the
+// result it returns, to count calls or to simulate a fault.
+struct FileIoObserver {
+  virtual ~FileIoObserver() = default;
+  virtual long OnRead(HFILE file, long requested, long result) { return result; }
+  virtual long OnWrite(HFILE file, long requested, long result) { return result; }
+};
+void SetFileIoObserver(FileIoObserver* observer);
+}  // namespace testing
+
+}  // namespace win16

@@ -1,0 +1,15 @@
+// main() of the widget tests: one application object on the offscreen
+// platform for every test of the binary.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/vcl/Forms.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,43 @@
+#include "tests/support/WavFiles.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+
+namespace testsupport {
+
+bool WriteWav(const std::string& hostPath, int format, int channels, int rate, long frames) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = rate;
+  info.format = format;
+  SNDFILE* file = sf_open(hostPath.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  std::vector<float> block(1024 * channels);
+  long done = 0;
+  while (done < frames) {
+    long n = std::min<long>(1024, frames - done);
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c) {
+        double t = static_cast<double>(done + i) / rate;
+        block[i * channels + c] = static_cast<float>(0.5 * std::sin(2 * M_PI * (220.0 * (c + 1)) * t));
+      }
+    sf_writef_float(file, block.data(), n);
+    done += n;
+  }
+  return sf_close(file) == 0;
+}
+
+std::vector<float> DecodeWav(const std::string& hostPath, int* channels, int* rate) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<float> all(static_cast<size_t>(info.frames) * info.channels);
+  sf_readf_float(file, all.data(), info.frames);
+  sf_close(file);
+  if (channels) *channels = info.channels;
+  if (rate) *rate = info.samplerate;
+  return all;
+}
+
+}  // namespace testsupport
