@@ -1,0 +1,3 @@
+target_sources(belvane_vcl PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IniFiles.cpp
+)

@@ -1,0 +1,3 @@
+target_sources(belvane_win16 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Kernel.cpp
+)
