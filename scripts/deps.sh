@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a step needs, when they are missing.
+# Usage: scripts/deps.sh build|run|test
+# As root it installs directly, otherwise through sudo; without either it
+# prints the one apt-get line to run and fails.
+set -euo pipefail
+
+build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libsndfile1-dev libsdl2-dev
+  fonts-dejavu-core)
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
+
+case "${1:-build}" in
+  build | run) wanted=("${build_pkgs[@]}") ;;
+  test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "Belvane needs these packages; run as root:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
