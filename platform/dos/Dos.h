@@ -21,6 +21,7 @@ enum ErrorCode : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidDrive = 15,
+  kNotSameDevice = 17,  // a rename that would cross drives
   kDriveNotReady = 21,
   kReadBeyondEnd = 100,
   kDiskFull = 101,
@@ -129,8 +130,7 @@ struct Entry {
 // with 0 and takes the kind from the directory entry where it can (no stat
 // per entry); attributes are still right for directories, hidden and system
 // entries, read-only needs details.
-int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out,
-                      bool withDetails = true);
+int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool withDetails = true);
 
 // Search, as FindFirst/FindNext with one pattern: the entries of the
 // directory named in `pattern` ("C:\SOUNDS\*.WAV", wildcards * and ? in the

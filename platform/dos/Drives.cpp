@@ -1,0 +1,395 @@
+// The drive table from drives.ini, the current drive and directories, and
+// the Windows directory.
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+
+namespace dos {
+namespace detail {
+
+namespace {
+
+struct Table {
+  std::vector<DriveState> drives;  // letter order
+  std::vector<Drive> plain;        // the same, as handed out
+  char current = 'c';
+  std::string iniPath;
+  std::string windowsSetting;  // [Windows] Dir as written
+  bool windowsDone = false;
+  std::string windowsDir;
+  std::string problem;
+};
+
+std::unique_ptr<Table>& TablePtr() {
+  static std::unique_ptr<Table> table;
+  return table;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+std::string ConfigDir() {
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/belvane";
+  const char* home = getenv("HOME");
+  return std::string(home && *home ? home : "") + "/.config/belvane";
+}
+
+std::string NormalizeRoot(const std::string& root) {
+  std::string out;
+  for (char c : root) {
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out += c;
+  }
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return "";
+  return buf;
+}
+
+void Warn(const std::string& iniPath, int line, const std::string& what) {
+  std::fprintf(stderr, "belvane: %s, line %d: %s; line skipped\n", iniPath.c_str(), line,
+               what.c_str());
+}
+
+bool ParseKind(const std::string& word, DriveKind& kind) {
+  static const struct {
+    const char* name;
+    DriveKind kind;
+  } kKinds[] = {{"floppy", DriveKind::Floppy},
+                {"fixed", DriveKind::Fixed},
+                {"network", DriveKind::Network},
+                {"cdrom", DriveKind::CdRom},
+                {"ram", DriveKind::Ram}};
+  for (const auto& k : kKinds)
+    if (word == k.name) {
+      kind = k.kind;
+      return true;
+    }
+  return false;
+}
+
+void ReadIni(Table& t) {
+  t.iniPath = ConfigDir() + "/drives.ini";
+  std::ifstream in(t.iniPath, std::ios::binary);
+  bool sawDrives = false;
+  if (in) {
+    std::string raw, section;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+      ++lineNo;
+      std::string line = Trim(raw);
+      if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+      if (line[0] == '[') {
+        size_t close = line.find(']');
+        if (close == std::string::npos) {
+          Warn(t.iniPath, lineNo, "section name without ']'");
+          section.clear();
+          continue;
+        }
+        section = Lower(Trim(line.substr(1, close - 1)));
+        if (section == "drives") sawDrives = true;
+        continue;
+      }
+      size_t eq = line.find('=');
+      if (section == "windows") {
+        if (eq == std::string::npos) {
+          Warn(t.iniPath, lineNo, "expected Dir=<DOS path>");
+          continue;
+        }
+        if (Lower(Trim(line.substr(0, eq))) == "dir" && t.windowsSetting.empty())
+          t.windowsSetting = Trim(line.substr(eq + 1));
+        continue;
+      }
+      if (section != "drives") continue;
+      if (eq == std::string::npos) {
+        Warn(t.iniPath, lineNo, "expected <letter>=<kind>,<host folder>[,<label>]");
+        continue;
+      }
+      std::string key = Lower(Trim(line.substr(0, eq)));
+      std::string value = Trim(line.substr(eq + 1));
+      if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') {
+        Warn(t.iniPath, lineNo, "\"" + key + "\" is not a drive letter");
+        continue;
+      }
+      size_t c1 = value.find(',');
+      if (c1 == std::string::npos) {
+        Warn(t.iniPath, lineNo, "expected <kind>,<host folder>[,<label>]");
+        continue;
+      }
+      size_t c2 = value.find(',', c1 + 1);
+      Drive d;
+      d.letter = key[0];
+      if (!ParseKind(Lower(Trim(value.substr(0, c1))), d.kind)) {
+        Warn(t.iniPath, lineNo,
+             "unknown drive kind \"" + Trim(value.substr(0, c1)) +
+                 "\" (floppy, fixed, network, cdrom or ram)");
+        continue;
+      }
+      std::string root =
+          Trim(c2 == std::string::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1));
+      if (root.empty() || root[0] != '/') {
+        Warn(t.iniPath, lineNo, "the host folder must be an absolute path");
+        continue;
+      }
+      d.hostRoot = NormalizeRoot(root);
+      if (c2 != std::string::npos) d.label = Trim(value.substr(c2 + 1));
+      bool duplicate = std::any_of(t.drives.begin(), t.drives.end(),
+                                   [&](const DriveState& s) { return s.drive.letter == d.letter; });
+      if (duplicate) {
+        Warn(t.iniPath, lineNo, std::string("drive ") + d.letter + ": is already defined");
+        continue;
+      }
+      DriveState s;
+      s.drive = d;
+      t.drives.push_back(std::move(s));
+    }
+  }
+  if (t.drives.empty()) {
+    if (sawDrives)
+      std::fprintf(stderr, "belvane: %s names no usable drive; using c: at /\n", t.iniPath.c_str());
+    DriveState s;
+    s.drive.letter = 'c';
+    s.drive.kind = DriveKind::Fixed;
+    s.drive.hostRoot = "/";
+    t.drives.push_back(std::move(s));
+  }
+  std::sort(t.drives.begin(), t.drives.end(), [](const DriveState& a, const DriveState& b) {
+    return a.drive.letter < b.drive.letter;
+  });
+  for (DriveState& s : t.drives) {
+    s.realRoot = IsHostDirectory(s.drive.hostRoot) ? RealPath(s.drive.hostRoot) : "";
+    t.plain.push_back(s.drive);
+  }
+}
+
+std::vector<std::string> SplitDosPath(const std::string& dos) {
+  // "C:\A\B" -> {"A", "B"}
+  std::vector<std::string> parts;
+  size_t start = 3;
+  while (start < dos.size()) {
+    size_t end = dos.find('\\', start);
+    if (end == std::string::npos) end = dos.size();
+    if (end > start) parts.push_back(dos.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+void PickStart(Table& t) {
+  auto firstFixed = std::find_if(t.drives.begin(), t.drives.end(), [](const DriveState& s) {
+    return s.drive.kind == DriveKind::Fixed;
+  });
+  t.current = (firstFixed != t.drives.end() ? *firstFixed : t.drives.front()).drive.letter;
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return;
+  std::string dos = DosPathOfHost(RealPath(buf));
+  if (dos.empty()) return;
+  char letter = char(dos[0] - 'A' + 'a');
+  DriveState* ds = FindDriveState(letter);
+  t.current = letter;
+  ds->cwd = SplitDosPath(dos);
+}
+
+Table& Loaded() {
+  auto& table = TablePtr();
+  if (!table) {
+    table = std::make_unique<Table>();
+    ReadIni(*table);
+    PickStart(*table);
+  }
+  return *table;
+}
+
+int MakeHostDirs(const std::string& path) {
+  std::string cur;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    cur = path.substr(0, end);
+    start = end + 1;
+    if (cur.empty()) continue;
+    if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  }
+  return IsHostDirectory(path) ? 0 : ENOTDIR;
+}
+
+void ComputeWindowsDir(Table& t) {
+  t.windowsDone = true;
+  if (!t.windowsSetting.empty()) {
+    DosPath p = Expand(t.windowsSetting);
+    std::string shown = ExpandName(t.windowsSetting);
+    if (t.windowsSetting.size() < 2 || t.windowsSetting[1] != ':') {
+      t.problem = "The Windows directory \"" + t.windowsSetting + "\" in " + t.iniPath +
+                  " must be a full DOS path with a drive, such as C:\\WINDOWS.";
+      return;
+    }
+    const DriveState* ds = FindDriveState(p.drive);
+    if (!ds) {
+      t.problem = "The Windows directory " + shown + " in " + t.iniPath + " is on drive " +
+                  char(p.drive - 'a' + 'A') + ":, which is not in the drive table.";
+      return;
+    }
+    if (!IsHostDirectory(ds->drive.hostRoot)) {
+      t.problem = "The Windows directory " + shown + " is on drive " + char(p.drive - 'a' + 'A') +
+                  ":, whose folder " + ds->drive.hostRoot + " does not exist.";
+      return;
+    }
+    // Enter the parts that exist, create the rest as written.
+    std::string host = ds->drive.hostRoot;
+    for (const std::string& part : p.parts) {
+      std::string dosName = Upper(part);
+      if (!IsValidDosName(dosName)) {
+        t.problem =
+            "The Windows directory " + shown + " in " + t.iniPath + " is not a valid DOS path.";
+        return;
+      }
+      std::string hostName;
+      if (FindInHostDir(host, dosName, hostName) == kOk) {
+        host = JoinHost(host, hostName);
+        continue;
+      }
+      host = JoinHost(host, part);
+      if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) {
+        t.problem = "The Windows directory " + shown + " could not be created at " + host + ": " +
+                    std::strerror(errno) + ".";
+        return;
+      }
+    }
+    if (!IsHostDirectory(host)) {
+      t.problem = "The Windows directory " + shown + " is not a folder on the host (" + host + ").";
+      return;
+    }
+    t.windowsDir = shown;
+    return;
+  }
+  std::string config = ConfigDir();
+  if (int err = MakeHostDirs(config)) {
+    t.problem =
+        "The settings folder " + config + " could not be created: " + std::strerror(err) + ".";
+    return;
+  }
+  std::string dos = DosPathOfHost(RealPath(config));
+  if (dos.empty()) {
+    t.problem = "The settings folder " + config +
+                ", which serves as the Windows directory, lies "
+                "outside every drive of " +
+                t.iniPath + "; map a drive to a folder that holds it, or set [Windows] Dir.";
+    return;
+  }
+  t.windowsDir = dos;
+}
+
+}  // namespace
+
+DriveState* FindDriveState(char letter) {
+  letter = char(letter | 0x20);
+  Table& t = Loaded();
+  for (DriveState& s : t.drives)
+    if (s.drive.letter == letter) return &s;
+  return nullptr;
+}
+
+char CurrentDriveLetter() {
+  return Loaded().current;
+}
+void SetCurrentDriveLetter(char letter) {
+  Loaded().current = char(letter | 0x20);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void Reset() {
+  TablePtr().reset();
+  ForgetAliases();
+}
+
+const std::vector<Drive>& Drives() {
+  return Loaded().plain;
+}
+
+const Drive* FindDrive(char letter) {
+  const DriveState* ds = FindDriveState(letter);
+  return ds ? &ds->drive : nullptr;
+}
+
+bool DriveReady(char letter) {
+  const DriveState* ds = FindDriveState(letter);
+  return ds && IsHostDirectory(ds->drive.hostRoot);
+}
+
+std::string WindowsDirectory() {
+  Table& t = Loaded();
+  if (!t.windowsDone) ComputeWindowsDir(t);
+  return t.windowsDir;
+}
+
+std::string ConfigurationProblem() {
+  Table& t = Loaded();
+  if (!t.windowsDone) ComputeWindowsDir(t);
+  return t.problem;
+}
+
+char CurrentDrive() {
+  return CurrentDriveLetter();
+}
+
+std::string CurrentDirectory(char drive) {
+  char letter = drive ? char(drive | 0x20) : CurrentDriveLetter();
+  std::string out(1, char(letter - 'a' + 'A'));
+  out += ":";
+  const DriveState* ds = FindDriveState(letter);
+  if (!ds || ds->cwd.empty()) return out + "\\";
+  for (const std::string& part : ds->cwd) out += "\\" + part;
+  return out;
+}
+
+int ChangeDirectory(const std::string& path) {
+  if (path.empty()) return kPathNotFound;
+  DosPath p = Expand(path);
+  std::string host;
+  if (int rc = ResolveDirectory(p, p.parts.size(), host)) return rc;
+  DriveState* ds = FindDriveState(p.drive);
+  ds->cwd.clear();
+  for (const std::string& part : p.parts) ds->cwd.push_back(Upper(part));
+  SetCurrentDriveLetter(p.drive);
+  return kOk;
+}
+
+int ChangeDrive(char drive) {
+  const DriveState* ds = FindDriveState(drive);
+  if (!ds) return kInvalidDrive;
+  if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+  SetCurrentDriveLetter(drive);
+  return kOk;
+}
+
+}  // namespace dos

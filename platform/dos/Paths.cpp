@@ -1,0 +1,253 @@
+// Expanding DOS names and resolving them onto host paths.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+
+namespace dos {
+namespace detail {
+
+namespace {
+
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+struct DirReader {
+  DIR* dir = nullptr;
+  explicit DirReader(const std::string& path) : dir(opendir(path.c_str())) {}
+  ~DirReader() {
+    if (dir) closedir(dir);
+  }
+};
+
+bool IsDotOrDotDot(const char* n) {
+  return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+}
+
+}  // namespace
+
+DosPath Expand(const std::string& name) {
+  DosPath out;
+  std::string s = name;
+  std::replace(s.begin(), s.end(), '/', '\\');
+  size_t pos = 0;
+  if (s.size() >= 2 && s[1] == ':' &&
+      ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'))) {
+    out.drive = char(s[0] | 0x20);
+    pos = 2;
+  } else {
+    out.drive = CurrentDriveLetter();
+  }
+  std::string rest = s.substr(pos);
+  if (rest.empty() || rest[0] != '\\') {
+    if (const DriveState* ds = FindDriveState(out.drive)) out.parts = ds->cwd;
+  }
+  out.trailingSlash = rest.size() > 1 && rest.back() == '\\';
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!out.parts.empty()) out.parts.pop_back();
+      continue;
+    }
+    out.parts.push_back(CutTo83(part));
+  }
+  if (out.parts.empty()) out.trailingSlash = false;
+  return out;
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool IsHostDirectory(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName) {
+  DirReader reader(hostDir);
+  if (!reader.dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
+  // A plain name answers first: the byte-wise smallest host name that is
+  // this 8.3 name in some case. Only names with a tilde can be aliases.
+  std::vector<std::string> names;
+  const bool maybeAlias = dosName.find('~') != std::string::npos;
+  bool found = false;
+  while (dirent* e = readdir(reader.dir)) {
+    if (IsDotOrDotDot(e->d_name)) continue;
+    std::string_view n(e->d_name);
+    if (EqualNoCase(n, dosName) && !ShortNameOf(std::string(n)).empty()) {
+      if (!found || n < hostName) hostName.assign(n);
+      found = true;
+    }
+    if (maybeAlias && !found) names.emplace_back(n);
+  }
+  if (found) return kOk;
+  if (!maybeAlias) return kFileNotFound;
+  std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<std::string> dos = AssignDosNames(views);
+  for (size_t i = 0; i < dos.size(); ++i) {
+    if (dos[i] == dosName) {
+      hostName = names[i];
+      return kOk;
+    }
+  }
+  return kFileNotFound;
+}
+
+int DosNameInHostDir(const std::string& hostDir, const std::string& hostName,
+                     std::string& dosName) {
+  std::vector<Entry> entries;
+  if (int rc = ListHostDirectory(hostDir, entries, false)) return rc;
+  for (const Entry& e : entries) {
+    if (e.hostName == hostName) {
+      dosName = e.dosName;
+      return kOk;
+    }
+  }
+  return kFileNotFound;
+}
+
+int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
+  const DriveState* ds = FindDriveState(path.drive);
+  if (!ds) return kInvalidDrive;
+  if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+  std::string host = ds->drive.hostRoot;
+  for (size_t i = 0; i < count; ++i) {
+    std::string part = Upper(path.parts[i]);
+    if (!IsValidDosName(part)) return kPathNotFound;
+    std::string hostName;
+    if (FindInHostDir(host, part, hostName) != kOk) return kPathNotFound;
+    host = JoinHost(host, hostName);
+    if (!IsHostDirectory(host)) return kPathNotFound;
+  }
+  hostDir = host;
+  return kOk;
+}
+
+std::string DosPathOfHost(const std::string& realHostPath) {
+  const DriveState* best = nullptr;
+  for (const Drive& d : Drives()) {
+    const DriveState* ds = FindDriveState(d.letter);
+    const std::string& root = ds->realRoot;
+    if (root.empty()) continue;
+    bool inside =
+        root == "/" || realHostPath == root ||
+        (realHostPath.size() > root.size() && realHostPath.compare(0, root.size(), root) == 0 &&
+         realHostPath[root.size()] == '/');
+    if (inside && (!best || root.size() > best->realRoot.size())) best = ds;
+  }
+  if (!best) return "";
+  std::string dos(1, char(best->drive.letter - 'a' + 'A'));
+  dos += ":";
+  std::string host = best->realRoot;
+  std::string rest = realHostPath.substr(best->realRoot == "/" ? 0 : best->realRoot.size());
+  size_t start = 0;
+  bool any = false;
+  while (start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string comp = rest.substr(start, end - start);
+    start = end + 1;
+    if (comp.empty()) continue;
+    std::string name;
+    if (DosNameInHostDir(host, comp, name) != kOk) return "";
+    dos += "\\" + name;
+    host = JoinHost(host, comp);
+    any = true;
+  }
+  if (!any) dos += "\\";
+  return dos;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+std::string ExpandName(const std::string& name) {
+  DosPath p = Expand(name);
+  std::string out(1, char(p.drive - 'a' + 'A'));
+  out += ":";
+  for (const std::string& part : p.parts) out += "\\" + Upper(part);
+  if (p.parts.empty() || p.trailingSlash) out += "\\";
+  return out;
+}
+
+std::string FileNamePart(const std::string& path) {
+  size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string DirectoryPart(const std::string& path) {
+  size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
+  DosPath p = Expand(dosPath);
+  if (p.parts.empty()) {
+    const DriveState* ds = FindDriveState(p.drive);
+    if (!ds) return kInvalidDrive;
+    if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+    hostPath = ds->drive.hostRoot;
+    return kOk;
+  }
+  std::string dir;
+  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+  std::string last = Upper(p.parts.back());
+  if (!IsValidDosName(last)) return HasWildcard(last) ? kFileNotFound : kPathNotFound;
+  std::string hostName;
+  int rc = FindInHostDir(dir, last, hostName);
+  if (rc != kOk) return rc == kFileNotFound ? kFileNotFound : rc;
+  hostPath = JoinHost(dir, hostName);
+  return kOk;
+}
+
+int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists) {
+  exists = false;
+  DosPath p = Expand(dosPath);
+  if (p.parts.empty()) {
+    const DriveState* ds = FindDriveState(p.drive);
+    if (!ds) return kInvalidDrive;
+    if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+    return kPathNotFound;
+  }
+  std::string dir;
+  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+  const std::string& given = p.parts.back();
+  std::string dosName = Upper(given);
+  if (!IsValidDosName(dosName)) return kPathNotFound;
+  std::string hostName;
+  int rc = FindInHostDir(dir, dosName, hostName);
+  if (rc == kOk) {
+    exists = true;
+    hostPath = JoinHost(dir, hostName);
+    return kOk;
+  }
+  if (rc != kFileNotFound) return rc;
+  // An alias handed out for a long name brings the long name back, unless
+  // an entry of that host name is already here under another DOS name.
+  std::string longName;
+  if (LookupAlias(dosName, longName)) {
+    struct stat st;
+    if (lstat(JoinHost(dir, longName).c_str(), &st) != 0 && errno == ENOENT) {
+      hostPath = JoinHost(dir, longName);
+      return kOk;
+    }
+  }
+  hostPath = JoinHost(dir, given);
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,192 @@
+// The drive table, the start drive and directory, current directories per
+// drive, and the Windows directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dos/Dos.h"
+#include "tests/dos/DosTestUtil.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+TEST(DosDriveTable, WithoutDrivesIniDriveCIsTheHostRoot) {
+  testsupport::TempDrives world;
+  std::filesystem::remove(world.ConfigDir() + "/drives.ini");
+  dos::Reset();
+  ASSERT_EQ(dos::Drives().size(), 1u);
+  const dos::Drive& c = dos::Drives()[0];
+  EXPECT_EQ(c.letter, 'c');
+  EXPECT_EQ(c.kind, dos::DriveKind::Fixed);
+  EXPECT_EQ(c.hostRoot, "/");
+  // The working directory {root}/c is then C:\<the same path in DOS names>.
+  EXPECT_EQ(dos::CurrentDrive(), 'c');
+  std::string host;
+  ASSERT_EQ(dos::ResolveExisting(dos::CurrentDirectory(), host), 0);
+  EXPECT_EQ(host, world.Host("c"));
+}
+
+TEST(DosDriveTable, MalformedLinesAreSkippedWithAWarning) {
+  testing::internal::CaptureStderr();
+  testsupport::TempDrives world(
+      "c=fixed,{root}/c\n"                       // 2
+      "this is not a key value\n"                // 3
+      "1=fixed,{root}/x\n"                       // 4
+      "e=tape,{root}/e\n"                        // 5
+      "f=fixed,relative/path\n"                  // 6
+      "g=fixed\n"                                // 7
+      "a=floppy,{root}/a\n"                      // 8
+      "d=cdrom,{root}/d,AUDIO_CD\n"              // 9
+      "n=network,{root}/n,\\\\server\\sounds\n"  // 10
+      "c=ram,{root}/other\n"                     // 11
+      " R = RAM , {root}/r// \n"                 // 12
+      "; a comment\n");
+  const auto& drives = dos::Drives();
+  std::string err = testing::internal::GetCapturedStderr();
+  const std::string root = world.Root();
+  const struct {
+    char letter;
+    dos::DriveKind kind;
+    std::string hostRoot, label;
+  } want[] = {
+      {'a', dos::DriveKind::Floppy, root + "/a", ""},
+      {'c', dos::DriveKind::Fixed, root + "/c", ""},
+      {'d', dos::DriveKind::CdRom, root + "/d", "AUDIO_CD"},
+      {'n', dos::DriveKind::Network, root + "/n", "\\\\server\\sounds"},
+      {'r', dos::DriveKind::Ram, root + "/r", ""},
+  };
+  ASSERT_EQ(drives.size(), std::size(want));
+  for (size_t i = 0; i < drives.size(); ++i) {
+    EXPECT_EQ(drives[i].letter, want[i].letter);
+    EXPECT_EQ(drives[i].kind, want[i].kind) << want[i].letter;
+    EXPECT_EQ(drives[i].hostRoot, want[i].hostRoot) << want[i].letter;
+    EXPECT_EQ(drives[i].label, want[i].label) << want[i].letter;
+  }
+  for (int line : {3, 4, 5, 6, 7, 11})
+    EXPECT_NE(err.find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n"
+                                                                                 << err;
+  for (int line : {2, 8, 9, 10, 12, 13})
+    EXPECT_EQ(err.find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n"
+                                                                                 << err;
+  EXPECT_EQ(dos::FindDrive('D')->label, "AUDIO_CD");
+  EXPECT_EQ(dos::FindDrive('q'), nullptr);
+}
+
+TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
+  testsupport::TempDrives world("a=floppy,{root}/nodisk\nc=fixed,{root}/c\n");
+  EXPECT_FALSE(dos::DriveReady('a'));
+  EXPECT_TRUE(dos::DriveReady('c'));
+  std::vector<dos::Entry> entries;
+  std::string host;
+  EXPECT_EQ(dos::ChangeDirectory("A:\\"), dos::kDriveNotReady);
+  EXPECT_EQ(dos::ChangeDirectory("a:"), dos::kDriveNotReady);
+  EXPECT_EQ(dos::ChangeDrive('a'), dos::kDriveNotReady);
+  EXPECT_EQ(dos::FindEntries("A:\\*.*", 0, entries), dos::kDriveNotReady);
+  EXPECT_EQ(dos::ResolveExisting("A:\\X.WAV", host), dos::kDriveNotReady);
+  EXPECT_EQ(dos::CurrentDrive(), 'c');
+  EXPECT_EQ(dos::ErrorText(dos::kDriveNotReady), "I/O error 21");
+  // Inserting the disk makes it ready.
+  world.MakeDir("nodisk");
+  EXPECT_EQ(dos::ChangeDirectory("A:\\"), 0);
+  EXPECT_EQ(dos::CurrentDrive(), 'a');
+}
+
+TEST(DosDriveTable, UnknownDrivesAndMissingDirectoriesAreRefused) {
+  testsupport::TempDrives world;
+  world.MakeDir("c/sounds");
+  ASSERT_EQ(dos::ChangeDirectory("C:\\SOUNDS"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), dos::kInvalidDrive);
+  EXPECT_EQ(dos::ChangeDrive('q'), dos::kInvalidDrive);
+  EXPECT_EQ(dos::ChangeDirectory("missing"), dos::kPathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory(""), dos::kPathNotFound);
+  world.WriteFile("c/sounds/file.wav", "");
+  EXPECT_EQ(dos::ChangeDirectory("file.wav"), dos::kPathNotFound);
+  EXPECT_EQ(dos::CurrentDirectory(), "C:\\SOUNDS");
+}
+
+TEST(DosStartDirectory, TheDriveHoldingTheWorkingDirectoryWinsByTheLongestRoot) {
+  testsupport::TempDrives world("c=fixed,{root}/c\nd=fixed,{root}/c/deep\n");
+  world.MakeDir("c/deep/My Sounds");
+  world.MakeDir("c/sounds");
+  world.StartIn("c/deep/My Sounds");
+  EXPECT_EQ(dos::CurrentDrive(), 'd');
+  EXPECT_EQ(dos::CurrentDirectory(),
+            "D:\\" + dostest::DosNameOf(world.Host("c/deep"), "My Sounds"));
+  EXPECT_EQ(dos::CurrentDirectory('c'), "C:\\");
+
+  world.StartIn("c/sounds");
+  EXPECT_EQ(dos::CurrentDrive(), 'c');
+  EXPECT_EQ(dos::CurrentDirectory(), "C:\\SOUNDS");
+  EXPECT_EQ(dos::CurrentDirectory('d'), "D:\\");
+}
+
+TEST(DosStartDirectory, OutsideEveryDriveTheFirstFixedDriveIsCurrentAtItsRoot) {
+  testsupport::TempDrives world("a=floppy,{root}/a\nc=fixed,{root}/c\nd=fixed,{root}/d\n");
+  world.MakeDir("elsewhere");
+  world.StartIn("elsewhere");
+  EXPECT_EQ(dos::CurrentDrive(), 'c');
+  EXPECT_EQ(dos::CurrentDirectory(), "C:\\");
+}
+
+TEST(DosCurrentDirectories, EachDriveKeepsItsOwn) {
+  testsupport::TempDrives world("c=fixed,{root}/c\nd=fixed,{root}/d\n");
+  world.MakeDir("c/sounds");
+  world.MakeDir("d/x/y");
+  ASSERT_EQ(dos::ChangeDirectory("d:\\x\\y"), 0);
+  EXPECT_EQ(dos::CurrentDrive(), 'd');
+  ASSERT_EQ(dos::ChangeDirectory("C:/Sounds"), 0);
+  EXPECT_EQ(dos::CurrentDrive(), 'c');
+  EXPECT_EQ(dos::CurrentDirectory('d'), "D:\\X\\Y");
+  EXPECT_EQ(dos::CurrentDirectory('D'), "D:\\X\\Y");
+  EXPECT_EQ(dos::ExpandName("d:file"), "D:\\X\\Y\\FILE");
+  EXPECT_EQ(dos::ExpandName("d:"), "D:\\X\\Y");
+  // Entering the bare drive goes to its own current directory.
+  ASSERT_EQ(dos::ChangeDirectory("D:"), 0);
+  EXPECT_EQ(dos::CurrentDirectory(), "D:\\X\\Y");
+  ASSERT_EQ(dos::ChangeDirectory(".."), 0);
+  EXPECT_EQ(dos::CurrentDirectory(), "D:\\X");
+  ASSERT_EQ(dos::ChangeDrive('c'), 0);
+  EXPECT_EQ(dos::CurrentDirectory(), "C:\\SOUNDS");
+  // A directory reached by its alias keeps the alias as its name.
+  world.WriteFile("c/sounds/Field Takes/one.wav", "1");
+  const std::string alias = dostest::DosNameOf(world.Host("c/sounds"), "Field Takes");
+  ASSERT_EQ(dos::ChangeDirectory(dostest::Lower(alias)), 0);
+  EXPECT_EQ(dos::CurrentDirectory(), "C:\\SOUNDS\\" + alias);
+  EXPECT_EQ(dostest::FoundNames("*.wav", 0), std::vector<std::string>{"ONE.WAV"});
+}
+
+TEST(DosWindowsDirectory, NamedInTheTableIsCreatedThroughItsDrive) {
+  testsupport::TempDrives world("c=fixed,{root}/c\n", "C:\\Windows");
+  EXPECT_EQ(dos::WindowsDirectory(), "C:\\WINDOWS");
+  EXPECT_EQ(dos::ConfigurationProblem(), "");
+  EXPECT_TRUE(std::filesystem::is_directory(world.Host("c/Windows")));
+}
+
+TEST(DosWindowsDirectory, WithoutASettingItIsTheSettingsFolderSeenThroughItsDrive) {
+  testsupport::TempDrives world("c=fixed,{root}\n");
+  EXPECT_EQ(dos::WindowsDirectory(), "C:\\CONFIG\\BELVANE");
+  EXPECT_EQ(dos::ConfigurationProblem(), "");
+}
+
+TEST(DosWindowsDirectory, OutsideEveryDriveIsAConfigurationProblem) {
+  const struct {
+    const char* label;
+    const char* table;
+    const char* windowsDir;
+  } cases[] = {
+      {"settings folder outside", "c=fixed,{root}/c\n", ""},
+      {"drive not in the table", "c=fixed,{root}/c\n", "Q:\\WINDOWS"},
+      {"drive without its medium", "c=fixed,{root}/c\na=floppy,{root}/none\n", "A:\\WINDOWS"},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDrives world(c.table, c.windowsDir);
+    EXPECT_EQ(dos::WindowsDirectory(), "") << c.label;
+    std::string problem = dos::ConfigurationProblem();
+    EXPECT_FALSE(problem.empty()) << c.label;
+    EXPECT_EQ(problem.back(), '.') << c.label;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << c.label;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Files with DOS semantics: share locks, creation, replacements, renames and
+// deletes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dos/Dos.h"
+#include "tests/dos/DosTestUtil.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFd(int fd) {
+  std::string out;
+  char buf[256];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  return out;
+}
+
+void WriteFd(int fd, const std::string& s) {
+  ASSERT_EQ(write(fd, s.data(), s.size()), ssize_t(s.size()));
+}
+
+std::vector<std::string> HostNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DosFiles : public ::testing::Test {
+ protected:
+  testsupport::TempDrives world{"c=fixed,{root}/c\nd=fixed,{root}/d\n"};
+  void SetUp() override {
+    world.MakeDir("d");
+    world.WriteFile("c/s/Ding.wav", "original");
+    world.WriteFile("c/s/My Drum Loop.wav", "loop");
+    ASSERT_EQ(link(world.Host("c/s/Ding.wav").c_str(), world.Host("c/s/hard.wav").c_str()), 0);
+    ASSERT_EQ(symlink("Ding.wav", world.Host("c/s/soft.wav").c_str()), 0);
+    world.MakeDir("c/s/sub");
+    world.StartIn("c");
+  }
+};
+
+TEST_F(DosFiles, AFileHeldAgainstWritersCannotBeWrittenUnderAnyName) {
+  int held = -1;
+  ASSERT_EQ(dos::OpenFile("C:\\S\\DING.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
+  EXPECT_TRUE(dos::IsHeldAgainstWriters(world.Host("c/s/Ding.wav")));
+  EXPECT_TRUE(dos::IsHeldAgainstWriters(world.Host("c/s/hard.wav")));
+  const char* names[] = {"C:\\S\\DING.WAV", "c:\\s\\ding.wav",          "C:\\S\\HARD.WAV",
+                         "C:\\S\\SOFT.WAV", "C:\\S\\SUB\\..\\DING.WAV", "s\\ding.wav"};
+  for (const char* name : names) {
+    int fd = -1;
+    EXPECT_EQ(dos::CreateFile(name, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(fd, -1) << name;
+    EXPECT_EQ(dos::CreateReplacement(name, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(dos::OpenFile(name, dos::kWrite, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(dos::OpenFile(name, dos::kReadWrite, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(dos::DeleteEntry(name), dos::kAccessDenied) << name;
+  }
+  // Readers are welcome.
+  int reader = -1;
+  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead, reader), 0);
+  EXPECT_EQ(ReadFd(reader), "original");
+  EXPECT_EQ(dos::CloseFile(reader), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+
+  ASSERT_EQ(dos::CloseFile(held), 0);
+  EXPECT_FALSE(dos::IsHeldAgainstWriters(world.Host("c/s/Ding.wav")));
+  int fd = -1;
+  ASSERT_EQ(dos::CreateFile("C:\\S\\SOFT.WAV", fd), 0);
+  WriteFd(fd, "new");
+  EXPECT_EQ(dos::CloseFile(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "new");
+}
+
+TEST_F(DosFiles, ALongNamedFileHeldAgainstWritersIsRefusedUnderItsAlias) {
+  const std::string alias = dostest::DosNameOf(world.Host("c/s"), "My Drum Loop.wav");
+  world.MakeDir("c/t");
+  ASSERT_EQ(symlink(world.Host("c/s/My Drum Loop.wav").c_str(), world.Host("c/t/link.wav").c_str()),
+            0);
+  int held = -1, fd = -1;
+  ASSERT_EQ(dos::OpenFile("C:\\T\\LINK.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
+  EXPECT_EQ(dos::CreateFile("C:\\S\\" + alias, fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::CreateFile("c:\\t\\..\\s\\" + dostest::Lower(alias), fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::RenameEntry("C:\\S\\" + alias, "C:\\S\\LOOP.WAV"), dos::kAccessDenied);
+  ASSERT_EQ(dos::CloseFile(held), 0);
+  EXPECT_EQ(world.ReadFile("c/s/My Drum Loop.wav"), "loop");
+}
+
+TEST_F(DosFiles, AFileOpenForWritingCannotBeHeldAgainstWriters) {
+  int writer = -1, fd = -1;
+  ASSERT_EQ(dos::OpenFile("C:\\S\\DING.WAV", dos::kWrite, writer), 0);
+  EXPECT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, fd),
+            dos::kAccessDenied);
+  ASSERT_EQ(dos::CloseFile(writer), 0);
+  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, fd), 0);
+  EXPECT_EQ(dos::CloseFile(fd), 0);
+}
+
+TEST_F(DosFiles, CreateRefusesReadOnlyFilesAndDirectories) {
+  dostest::MakeReadOnly(world.WriteFile("c/s/ro.wav", "keep"));
+  int fd = -1;
+  EXPECT_EQ(dos::CreateFile("C:\\S\\RO.WAV", fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::CreateReplacement("C:\\S\\RO.WAV", fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenFile("C:\\S\\RO.WAV", dos::kWrite, fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::CreateFile("C:\\S\\SUB", fd), dos::kAccessDenied);
+  EXPECT_EQ(dos::OpenFile("C:\\S\\SUB", dos::kRead, fd), dos::kAccessDenied);
+  EXPECT_EQ(world.ReadFile("c/s/ro.wav"), "keep");
+  EXPECT_EQ(dos::OpenFile("C:\\S\\MISSING.WAV", dos::kRead, fd), dos::kFileNotFound);
+  EXPECT_EQ(dos::CreateFile("C:\\NODIR\\X.WAV", fd), dos::kPathNotFound);
+}
+
+TEST_F(DosFiles, CreateTruncatesOrMakesTheNameAsGiven) {
+  int fd = -1;
+  ASSERT_EQ(dos::CreateFile("c:\\s\\DING.WAV", fd), 0);
+  WriteFd(fd, "x");
+  ASSERT_EQ(dos::CloseFile(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "x");
+  ASSERT_EQ(dos::CreateFile("c:\\s\\New.wav", fd), 0);
+  ASSERT_EQ(dos::CloseFile(fd), 0);
+  EXPECT_TRUE(world.Exists("c/s/New.wav"));
+  // An alias handed out brings its long name along into another directory.
+  const std::string alias = dostest::DosNameOf(world.Host("c/s"), "My Drum Loop.wav");
+  world.MakeDir("c/t");
+  ASSERT_EQ(dos::CreateFile("C:\\T\\" + alias, fd), 0);
+  ASSERT_EQ(dos::CloseFile(fd), 0);
+  EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{"My Drum Loop.wav"});
+}
+
+TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
+  chmod(world.Host("c/s/Ding.wav").c_str(), 0640);
+  int fd = -1;
+  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  WriteFd(fd, "replacement");
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+  auto names = HostNames(world.Host("c/s"));
+  auto temp = std::find_if(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind(".Ding.wav.", 0) == 0; });
+  ASSERT_NE(temp, names.end()) << "a hidden sibling holds the data";
+  ASSERT_EQ(dos::CommitReplacement(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+  EXPECT_FALSE(world.Exists("c/s/" + *temp));
+  struct stat st;
+  ASSERT_EQ(stat(world.Host("c/s/Ding.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
+
+  const auto before = HostNames(world.Host("c/s"));
+  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  WriteFd(fd, "abandoned");
+  ASSERT_EQ(dos::AbandonReplacement(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+  EXPECT_EQ(HostNames(world.Host("c/s")), before);
+
+  // A new target appears only on commit, under the name given.
+  ASSERT_EQ(dos::CreateReplacement("C:\\S\\Fresh.WAV", fd), 0);
+  EXPECT_FALSE(world.Exists("c/s/Fresh.WAV"));
+  ASSERT_EQ(dos::CommitReplacement(fd), 0);
+  EXPECT_TRUE(world.Exists("c/s/Fresh.WAV"));
+}
+
+TEST_F(DosFiles, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
+  int fd = -1, held = -1;
+  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  WriteFd(fd, "late");
+  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
+  EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
+  ASSERT_EQ(dos::CloseFile(held), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+  auto names = HostNames(world.Host("c/s"));
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
+      0);
+}
+
+TEST_F(DosFiles, RenameNeverReplacesAndNeverCrossesDrives) {
+  world.WriteFile("c/s/other.wav", "other");
+  const struct {
+    const char* label;
+    const char* from;
+    const char* to;
+    int rc;
+  } refused[] = {
+      {"onto an existing file", "C:\\S\\DING.WAV", "C:\\S\\OTHER.WAV", dos::kAccessDenied},
+      {"onto an existing file in another case", "C:\\S\\OTHER.WAV", "c:\\s\\ding.wav",
+       dos::kAccessDenied},
+      {"onto a directory", "C:\\S\\DING.WAV", "C:\\S\\SUB", dos::kAccessDenied},
+      {"across drives", "C:\\S\\DING.WAV", "D:\\DING.WAV", dos::kNotSameDevice},
+      {"missing source", "C:\\S\\NONE.WAV", "C:\\S\\X.WAV", dos::kFileNotFound},
+      {"missing target directory", "C:\\S\\DING.WAV", "C:\\NODIR\\X.WAV", dos::kPathNotFound},
+      {"invalid target name", "C:\\S\\DING.WAV", "C:\\S\\A B.WAV", dos::kPathNotFound},
+  };
+  for (const auto& c : refused) EXPECT_EQ(dos::RenameEntry(c.from, c.to), c.rc) << c.label;
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+  EXPECT_EQ(world.ReadFile("c/s/other.wav"), "other");
+
+  ASSERT_EQ(dos::RenameEntry("C:\\S\\OTHER.WAV", "C:\\S\\SUB\\Moved.Wav"), 0);
+  EXPECT_EQ(world.ReadFile("c/s/sub/Moved.Wav"), "other");
+  EXPECT_FALSE(world.Exists("c/s/other.wav"));
+  // The same entry in another case takes the new case.
+  ASSERT_EQ(dos::RenameEntry("C:\\S\\SUB\\MOVED.WAV", "C:\\S\\SUB\\moved.wav"), 0);
+  EXPECT_EQ(HostNames(world.Host("c/s/sub")), std::vector<std::string>{"moved.wav"});
+  // Renaming an entry to its own alias changes nothing.
+  const std::string own = dostest::DosNameOf(world.Host("c/s"), "My Drum Loop.wav");
+  ASSERT_EQ(dos::RenameEntry("C:\\S\\" + own, "c:\\s\\" + dostest::Lower(own)), 0);
+  EXPECT_EQ(world.ReadFile("c/s/My Drum Loop.wav"), "loop");
+  // An alias target keeps the long name.
+  const std::string alias = dostest::DosNameOf(world.Host("c/s"), "My Drum Loop.wav");
+  ASSERT_EQ(dos::RenameEntry("C:\\S\\" + alias, "C:\\S\\SUB\\" + alias), 0);
+  EXPECT_EQ(world.ReadFile("c/s/sub/My Drum Loop.wav"), "loop");
+}
+
+TEST_F(DosFiles, DeleteRefusesReadOnlyFilesAndDirectories) {
+  dostest::MakeReadOnly(world.WriteFile("c/s/ro.wav", "keep"));
+  EXPECT_EQ(dos::DeleteEntry("C:\\S\\RO.WAV"), dos::kAccessDenied);
+  EXPECT_EQ(dos::DeleteEntry("C:\\S\\SUB"), dos::kAccessDenied);
+  EXPECT_EQ(dos::DeleteEntry("C:\\S\\NONE.WAV"), dos::kFileNotFound);
+  EXPECT_EQ(dos::DeleteEntry("C:\\NODIR\\NONE.WAV"), dos::kPathNotFound);
+  EXPECT_EQ(dos::DeleteEntry("C:\\"), dos::kAccessDenied);
+  EXPECT_TRUE(world.Exists("c/s/ro.wav"));
+  EXPECT_TRUE(world.Exists("c/s/sub"));
+  ASSERT_EQ(dos::DeleteEntry("c:\\s\\ding.wav"), 0);
+  EXPECT_FALSE(world.Exists("c/s/Ding.wav"));
+  EXPECT_EQ(world.ReadFile("c/s/hard.wav"), "original") << "a hard link keeps the data";
+  // Deleting a symbolic link removes the link, not what it points at.
+  ASSERT_EQ(dos::DeleteEntry("C:\\S\\SOFT.WAV"), 0);
+  EXPECT_FALSE(world.Exists("c/s/soft.wav"));
+  EXPECT_TRUE(world.Exists("c/s/hard.wav"));
+}
+
+TEST(DosErrorText, NamesTheKnownCodesAndNumbersTheRest) {
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {2, "File not found"},      {3, "Invalid filename"},
+      {4, "Too many open files"}, {5, "File access denied"},
+      {15, "Invalid drive"},      {100, "Read beyond end of file"},
+      {101, "Disk full"},         {106, "Invalid numeric input"},
+      {17, "I/O error 17"},       {21, "I/O error 21"},
+      {0, "I/O error 0"},         {-1, "I/O error -1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::ErrorText(c.code), c.text) << c.code;
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// DOS names of host entries: 8.3 names, aliases, case twins, collisions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <regex>
+#include <set>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+#include "tests/dos/DosTestUtil.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+struct NameCase {
+  const char* label;
+  const char* host;
+  const char* shortName;  // "" when the host name needs an alias
+};
+
+TEST(DosShortNameOf, ValidNamesAreTheirOwnAndOthersNeedAnAlias) {
+  const NameCase cases[] = {
+      {"lower 8.3", "ding.wav", "DING.WAV"},
+      {"upper 8.3", "DING.WAV", "DING.WAV"},
+      {"no extension", "README", "README"},
+      {"full length", "12345678.123", "12345678.123"},
+      {"punctuation", "{a}~$.!@#", "{A}~$.!@#"},
+      {"backtick", "tick`.wav", "TICK`.WAV"},
+      {"long base", "longfilename.wav", ""},
+      {"long extension", "file.wave", ""},
+      {"space", "my file.wav", ""},
+      {"two dots", "a.b.c", ""},
+      {"leading dot", ".hidden", ""},
+      {"trailing dot", "name.", ""},
+      {"plus sign", "a+b.wav", ""},
+      {"utf-8", "caf\xc3\xa9.wav", ""},
+      {"empty", "", ""},
+      {"dot", ".", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::ShortNameOf(c.host), c.shortName) << c.label;
+}
+
+TEST(DosCutTo83, CutsBaseAndExtensionAsDosDoes) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"LONGFILENAME.WAV", "LONGFILE.WAV"},
+      {"a.wave", "a.wav"},
+      {"short", "short"},
+      {"abcdefghij", "abcdefgh"},
+      {"name.", "name"},
+      {".", "."},
+      {"..", ".."},
+      {"x.y.z", "x.y.z"},
+      {"*.wav", "*.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::CutTo83(c.in), c.out) << c.in;
+}
+
+TEST(DosValidName, ChecksCharactersAndShape) {
+  for (const char* ok : {"DING.WAV", "ding.wav", "A", "{A}~$.!@#", "12345678.123", "X~1"})
+    EXPECT_TRUE(dos::IsValidDosName(ok)) << ok;
+  for (const char* bad :
+       {"", ".WAV", "MY FILE.WAV", "A+B.WAV", "A.B.C", "*.WAV", "A?.WAV", "CAF\xc3\x89", "A\"B"})
+    EXPECT_FALSE(dos::IsValidDosName(bad)) << bad;
+}
+
+struct AliasShape {
+  const char* label;
+  const char* host;
+  const char* prefix;     // before the tilde
+  const char* extension;  // after the hash, with its dot
+};
+
+TEST(DosAliases, TakeBaseCharactersHashAndLastExtension) {
+  testsupport::TempDrives world;
+  const AliasShape cases[] = {
+      {"long name", "longfilename.wav", "LONG", ".WAV"},
+      {"spaces", "My Drum Loop.wav", "MYDR", ".WAV"},
+      {"utf-8", "\xe6\x97\xa5\xe6\x9c\xac.wav", "", ".WAV"},
+      {"leading dot", ".hidden", "HIDD", ""},
+      {"several dots", "archive.tar.gz", "ARCH", ".GZ"},
+      {"trailing dot", "name.", "NAME", ""},
+      {"spaces in extension", "a b.c d e f", "AB", ".CDE"},
+  };
+  for (const auto& c : cases) world.WriteFile(std::string("c/shapes/") + c.host, "x");
+  std::set<std::string> seen;
+  for (const auto& c : cases) {
+    std::string alias = dostest::DosNameOf(world.Host("c/shapes"), c.host);
+    std::regex shape(std::string("^") + c.prefix + "~[0-9A-Z]{3}" +
+                     std::regex_replace(c.extension, std::regex("\\."), "\\.") + "$");
+    EXPECT_TRUE(std::regex_match(alias, shape)) << c.label << ": " << alias;
+    EXPECT_TRUE(seen.insert(alias).second) << c.label << ": alias given twice";
+  }
+}
+
+TEST(DosAliases, DependOnTheHostNameAloneInEveryDirectoryAndRun) {
+  testsupport::TempDrives world;
+  world.WriteFile("c/one/My Drum Loop.wav", "1");
+  world.WriteFile("c/two/other stuff.wav", "2");
+  world.WriteFile("c/two/My Drum Loop.wav", "3");
+  // Pinned: a fixed hash keeps aliases stored by users (settings, scripts)
+  // valid from one run to the next.
+  EXPECT_EQ(dostest::DosNameOf(world.Host("c/one"), "My Drum Loop.wav"), "MYDR~M2H.WAV");
+  EXPECT_EQ(dostest::DosNameOf(world.Host("c/two"), "My Drum Loop.wav"), "MYDR~M2H.WAV");
+}
+
+TEST(DosAliases, CaseTwinsLeaveThePlainNameToTheSmallestHostName) {
+  testsupport::TempDrives world;
+  for (const char* n : {"Ding.wav", "ding.wav", "DING.WAV"})
+    world.WriteFile(std::string("c/t/") + n, n);
+  const std::string dir = world.Host("c/t");
+  EXPECT_EQ(dostest::DosNameOf(dir, "DING.WAV"), "DING.WAV");
+  std::string a = dostest::DosNameOf(dir, "Ding.wav"), b = dostest::DosNameOf(dir, "ding.wav");
+  EXPECT_TRUE(std::regex_match(a, std::regex("^DING~[0-9A-Z]{3}\\.WAV$"))) << a;
+  EXPECT_TRUE(std::regex_match(b, std::regex("^DING~[0-9A-Z]{3}\\.WAV$"))) << b;
+  EXPECT_NE(a, b);
+  // Each name reaches its own file.
+  for (const char* n : {"Ding.wav", "ding.wav", "DING.WAV"}) {
+    std::string host;
+    ASSERT_EQ(dos::ResolveExisting("C:\\T\\" + dostest::DosNameOf(dir, n), host), 0) << n;
+    EXPECT_EQ(host, dir + "/" + n);
+  }
+}
+
+// Two host names whose first aliases are the same.
+std::pair<std::string, std::string> CollidingPair() {
+  std::map<std::string, std::string> byAlias;
+  for (int i = 0;; ++i) {
+    std::string name = "Recording " + std::to_string(i) + ".wav";
+    std::string alias = dos::detail::AliasOf(name, 3, 0);
+    auto [it, fresh] = byAlias.emplace(alias, name);
+    if (!fresh) return {std::min(it->second, name), std::max(it->second, name)};
+  }
+}
+
+TEST(DosAliases, ACollisionIsBrokenTheSameWayWhateverTheOrder) {
+  auto [first, second] = CollidingPair();
+  const std::string shared = dos::detail::AliasOf(first, 3, 0);
+  std::vector<std::string_view> forward{first, second}, backward{second, first};
+  auto f = dos::detail::AssignDosNames(forward);
+  auto b = dos::detail::AssignDosNames(backward);
+  EXPECT_EQ(f[0], shared) << "the byte-wise smaller host name keeps the first alias";
+  EXPECT_NE(f[1], shared);
+  EXPECT_EQ(b[1], f[0]);
+  EXPECT_EQ(b[0], f[1]);
+
+  testsupport::TempDrives world;
+  world.WriteFile("c/col/" + first, "first");
+  world.WriteFile("c/col/" + second, "second");
+  for (const auto& n : {first, second}) {
+    std::string host;
+    ASSERT_EQ(dos::ResolveExisting("C:\\COL\\" + dostest::DosNameOf(world.Host("c/col"), n), host),
+              0);
+    EXPECT_EQ(host, world.Host("c/col/" + n));
+  }
+}
+
+TEST(DosAliases, NeverTakeTheNameOfAPlainEntry) {
+  testsupport::TempDrives world;
+  const std::string alias = dos::detail::AliasOf("My Drum Loop.wav", 3, 0);
+  world.WriteFile("c/p/" + alias, "plain");
+  world.WriteFile("c/p/My Drum Loop.wav", "long");
+  EXPECT_EQ(dostest::DosNameOf(world.Host("c/p"), alias), alias);
+  std::string other = dostest::DosNameOf(world.Host("c/p"), "My Drum Loop.wav");
+  EXPECT_NE(other, alias);
+  std::string host;
+  ASSERT_EQ(dos::ResolveExisting("C:\\P\\" + other, host), 0);
+  EXPECT_EQ(host, world.Host("c/p/My Drum Loop.wav"));
+}
+
+TEST(DosAliases, AHundredThousandLongNamesOfOnePrefixStayUniqueAndOrderFree) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100000; ++i)
+    names.push_back("Field recording take " + std::to_string(i) + ".wav");
+  std::vector<std::string_view> views(names.begin(), names.end());
+  auto assigned = dos::detail::AssignDosNames(views);
+  std::map<std::string_view, std::string> byHost;
+  std::set<std::string> unique;
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(dos::IsValidDosName(assigned[i])) << assigned[i];
+    ASSERT_TRUE(unique.insert(assigned[i]).second) << "duplicate " << assigned[i];
+    byHost[views[i]] = assigned[i];
+  }
+  std::shuffle(views.begin(), views.end(), std::mt19937(7));
+  auto shuffled = dos::detail::AssignDosNames(views);
+  for (size_t i = 0; i < views.size(); ++i) ASSERT_EQ(shuffled[i], byHost[views[i]]) << views[i];
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Expanding names, and resolving DOS paths onto host paths.
+#include <gtest/gtest.h>
+
+#include "platform/dos/Dos.h"
+#include "tests/dos/DosTestUtil.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+class DosPaths : public ::testing::Test {
+ protected:
+  testsupport::TempDrives world{"c=fixed,{root}/c\nd=fixed,{root}/d\n"};
+  void SetUp() override {
+    world.MakeDir("c/sounds/loops");
+    world.MakeDir("d/x");
+    world.StartIn("c");
+    ASSERT_EQ(dos::ChangeDirectory("C:\\SOUNDS\\LOOPS"), 0);
+  }
+};
+
+TEST_F(DosPaths, ExpandNameBuildsTheFullUpperCasePath) {
+  const struct {
+    const char* label;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"relative", "ding.wav", "C:\\SOUNDS\\LOOPS\\DING.WAV"},
+      {"parent", "..\\ding.wav", "C:\\SOUNDS\\DING.WAV"},
+      {"above the root", "..\\..\\..\\..\\x", "C:\\X"},
+      {"dot and dot-dot", "\\a\\.\\b\\..\\c", "C:\\A\\C"},
+      {"8.3 cut", "c:longfilename.wave", "C:\\SOUNDS\\LOOPS\\LONGFILE.WAV"},
+      {"directory cut", "verylongdirectoryname\\file.txt", "C:\\SOUNDS\\LOOPS\\VERYLONG\\FILE.TXT"},
+      {"bare current drive", "C:", "C:\\SOUNDS\\LOOPS"},
+      {"bare drive at its root", "d:", "D:\\"},
+      {"root", "c:\\", "C:\\"},
+      {"slashes", "d:/x/y", "D:\\X\\Y"},
+      {"other drive, relative", "d:sub\\file", "D:\\SUB\\FILE"},
+      {"empty", "", "C:\\SOUNDS\\LOOPS"},
+      {"dot", ".", "C:\\SOUNDS\\LOOPS"},
+      {"trailing backslash", "c:\\sounds\\", "C:\\SOUNDS\\"},
+      {"wildcards kept", "*.wav", "C:\\SOUNDS\\LOOPS\\*.WAV"},
+      {"drive not in the table", "q:\\a\\b", "Q:\\A\\B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::ExpandName(c.in), c.out) << c.label;
+}
+
+TEST_F(DosPaths, ExpandNameNeverCutsALongPath) {
+  std::string in = "C:", want = "C:";
+  for (int i = 0; i < 40; ++i) in += "\\abcdefgh", want += "\\ABCDEFGH";
+  ASSERT_GT(want.size(), 255u);
+  EXPECT_EQ(dos::ExpandName(in), want);
+}
+
+TEST(DosPathParts, SplitAtTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* dir;
+    const char* file;
+  } cases[] = {
+      {"C:\\SOUNDS\\ding.wav", "C:\\SOUNDS\\", "ding.wav"},
+      {"C:ding.wav", "C:", "ding.wav"},
+      {"ding.wav", "", "ding.wav"},
+      {"c:/a/b.wav", "c:/a/", "b.wav"},
+      {"C:\\", "C:\\", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos::DirectoryPart(c.path), c.dir) << c.path;
+    EXPECT_EQ(dos::FileNamePart(c.path), c.file) << c.path;
+  }
+}
+
+TEST_F(DosPaths, ResolveExistingFindsEntriesByAnyCaseCutNameOrAlias) {
+  world.WriteFile("c/sounds/Ding.wav", "d");
+  world.WriteFile("c/sounds/longfile.wav", "l");
+  world.WriteFile("c/sounds/My Drum Loop.wav", "m");
+  const std::string alias = dostest::DosNameOf(world.Host("c/sounds"), "My Drum Loop.wav");
+  const struct {
+    const char* label;
+    std::string in;
+    int rc;
+    std::string host;
+  } cases[] = {
+      {"other case", "c:\\sounds\\DING.wav", 0, "c/sounds/Ding.wav"},
+      {"slashes", "C:/SOUNDS/ding.WAV", 0, "c/sounds/Ding.wav"},
+      {"relative", "..\\ding.wav", 0, "c/sounds/Ding.wav"},
+      {"cut to 8.3 first", "c:\\sounds\\longfilename.wav", 0, "c/sounds/longfile.wav"},
+      {"alias", "c:\\sounds\\" + alias, 0, "c/sounds/My Drum Loop.wav"},
+      {"directory", "C:\\SOUNDS", 0, "c/sounds"},
+      {"root", "C:\\", 0, "c"},
+      {"long name with a space", "c:\\sounds\\my drum loop.wav", dos::kPathNotFound, ""},
+      {"invalid character", "c:\\sounds\\a+b.wav", dos::kPathNotFound, ""},
+      {"wildcard", "c:\\sounds\\*.wav", dos::kFileNotFound, ""},
+      {"missing file", "c:\\sounds\\missing.wav", dos::kFileNotFound, ""},
+      {"missing directory", "c:\\nodir\\ding.wav", dos::kPathNotFound, ""},
+      {"file used as a directory", "c:\\sounds\\ding.wav\\x", dos::kPathNotFound, ""},
+      {"drive not in the table", "q:\\x", dos::kInvalidDrive, ""},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    EXPECT_EQ(dos::ResolveExisting(c.in, host), c.rc) << c.label;
+    if (c.rc == 0) EXPECT_EQ(host, world.Host(c.host)) << c.label;
+  }
+}
+
+TEST_F(DosPaths, ResolveForCreateKeepsTheCaseGivenAndReportsExistingEntries) {
+  world.WriteFile("c/sounds/Ding.wav", "d");
+  const struct {
+    const char* label;
+    const char* in;
+    int rc;
+    bool exists;
+    const char* host;
+  } cases[] = {
+      {"new name", "C:\\SOUNDS\\New.Wav", 0, false, "c/sounds/New.Wav"},
+      {"new long name is cut", "c:\\sounds\\longfilename.wave", 0, false, "c/sounds/longfile.wav"},
+      {"existing in another case", "c:\\sounds\\DING.WAV", 0, true, "c/sounds/Ding.wav"},
+      {"missing directory", "c:\\nodir\\x.wav", dos::kPathNotFound, false, ""},
+      {"invalid name", "c:\\sounds\\a b.wav", dos::kPathNotFound, false, ""},
+      {"a drive's root", "c:\\", dos::kPathNotFound, false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    bool exists = !c.exists;
+    EXPECT_EQ(dos::ResolveForCreate(c.in, host, exists), c.rc) << c.label;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(exists, c.exists) << c.label;
+    EXPECT_EQ(host, world.Host(c.host)) << c.label;
+  }
+}
+
+TEST_F(DosPaths, ResolveForCreateBringsBackTheLongNameOfAnAliasHandedOut) {
+  world.WriteFile("c/sounds/My Drum Loop.wav", "m");
+  world.MakeDir("c/dest");
+  const std::string alias = dostest::DosNameOf(world.Host("c/sounds"), "My Drum Loop.wav");
+  std::string host;
+  bool exists = true;
+  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\" + alias, host, exists), 0);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(host, world.Host("c/dest/My Drum Loop.wav"));
+
+  // Under the alias, an entry already there answers.
+  world.WriteFile("c/dest/My Drum Loop.wav", "there");
+  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\" + alias, host, exists), 0);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(host, world.Host("c/dest/My Drum Loop.wav"));
+}
+
+TEST_F(DosPaths, ResolveForCreateTakesAnUnknownAliasAsAPlainName) {
+  world.MakeDir("c/dest");
+  std::string host;
+  bool exists = true;
+  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\Mydr~zzz.wav", host, exists), 0);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(host, world.Host("c/dest/Mydr~zzz.wav"));
+}
+
+}  // namespace
