@@ -1,0 +1,48 @@
+// The program's file queries: size, time stamp, attributes, and the Windows
+// directory.
+#include "fileops/FileOps.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/dos/Dos.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win16/Windows.h"
+
+namespace FileOps {
+
+int32_t FileSizeOf(const std::string& fileName) {
+  dos::Entry entry;
+  if (dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile, entry) != dos::kOk) return -1;
+  // The size is a signed 32-bit number; a larger file reads as the largest
+  // size rather than as a negative or wrapped one.
+  if (entry.size > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(entry.size);
+}
+
+TDateTime FileStampOf(const std::string& fileName) {
+  // FileAge finds ordinary files only and gives -1 otherwise, which is no
+  // valid date: a vanished, hidden or system file raises the date error.
+  return FileDateToDateTime(FileAge(fileName));
+}
+
+bool HasAttributes(const std::string& fileName, uint16_t attributes) {
+  const int attr = FileGetAttr(fileName);
+  // A path that does not exist has no attributes at all: its error code
+  // must not pass for an attribute word.
+  if (attr < 0) return false;
+  return (attr & attributes) == attributes;
+}
+
+std::string GetWindowsDir() {
+  char buffer[145];
+  const UINT length = GetWindowsDirectory(buffer, sizeof buffer);
+  if (length < sizeof buffer) return buffer;
+  // A longer directory is read whole: a cut path would name another place.
+  std::string whole(length + 1, '\0');
+  const UINT again = GetWindowsDirectory(whole.data(), static_cast<UINT>(whole.size()));
+  whole.resize(again < whole.size() ? again : whole.size() - 1);
+  return whole;
+}
+
+}  // namespace FileOps

@@ -87,6 +87,16 @@ struct FormatSettings {
 const FormatSettings& RegionalSettings();
 // Tests replace the settings read from the host.
 void SetRegionalSettings(const FormatSettings& settings);
+// The settings of a named locale ("" = the host's, as LC_ALL, LC_TIME or
+// LANG name it); the built-in ones for the C and POSIX locales and for a
+// locale that is not installed.
+FormatSettings RegionalSettingsOfLocale(const std::string& localeName);
+// The settings for a locale's strftime formats (D_FMT, T_FMT, T_FMT_AMPM)
+// and markers; the built-in ones when a format cannot be shown with the
+// run-time's tokens or a 12-hour clock has no markers.
+FormatSettings RegionalSettingsFrom(const std::string& dateFormat, const std::string& timeFormat,
+                                    const std::string& timeAmPmFormat, const std::string& am,
+                                    const std::string& pm);
 
 // The date in the short date format, then, unless the time is exactly
 // midnight, a space and the time in the long time format.

@@ -1,0 +1,189 @@
+// KERNEL file services: the Windows directory and file handles. A handle is
+// the host descriptor the DOS view opened, so reads and writes are plain
+// POSIX calls; the DOS view keeps the rules about who may write a file.
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos/Dos.h"
+#include "platform/win16/Windows.h"
+
+namespace {
+
+thread_local int tLastError = 0;
+win16::testing::FileIoObserver* gObserver = nullptr;
+
+int DosCodeOf(int err, bool writing) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskFull;
+    case ENOENT:
+      return dos::kFileNotFound;
+    case ENOTDIR:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case EBADF:
+      return 6;  // invalid handle
+    case EIO:
+      return writing ? 29 : 30;  // write fault, read fault
+    default:
+      return dos::kAccessDenied;
+  }
+}
+
+HFILE Result(int code, int fd) {
+  tLastError = code;
+  return code == dos::kOk ? fd : HFILE_ERROR;
+}
+
+}  // namespace
+
+UINT GetWindowsDirectory(char* buffer, UINT size) {
+  const std::string dir = dos::WindowsDirectory();
+  if (buffer && size > 0) {
+    const size_t n = dir.size() < size - 1 ? dir.size() : size - 1;
+    std::memcpy(buffer, dir.data(), n);
+    buffer[n] = '\0';
+  }
+  return static_cast<UINT>(dir.size());
+}
+
+HFILE _lopen(const char* path, int mode) {
+  if (!path) return Result(dos::kFileNotFound, 0);
+  int fd = -1;
+  const int code = dos::OpenFile(path, mode, fd);
+  return Result(code, fd);
+}
+
+HFILE _lcreat(const char* path, int /*attribute*/) {
+  if (!path) return Result(dos::kPathNotFound, 0);
+  int fd = -1;
+  const int code = dos::CreateFile(path, fd);
+  return Result(code, fd);
+}
+
+long _hread(HFILE file, void* buffer, long count) {
+  long done = 0;
+  tLastError = 0;
+  if (count < 0) {
+    tLastError = dos::kAccessDenied;
+    done = -1;
+  }
+  // read() may return less than asked before the end (pipes, signals); the
+  // caller takes a short count as the end of the file, so keep reading.
+  while (done >= 0 && done < count) {
+    const ssize_t got =
+        ::read(file, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (got > 0) {
+      done += got;
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      // Bytes read before the failure are not worth a short count: the
+      // caller would take it for the end of the file.
+      tLastError = DosCodeOf(errno, false);
+      done = -1;
+    }
+  }
+  if (gObserver) {
+    done = gObserver->OnRead(file, count, done);
+    if (done < 0 && tLastError == 0) tLastError = dos::kAccessDenied;
+  }
+  return done;
+}
+
+long _hwrite(HFILE file, const void* buffer, long count) {
+  long done = 0;
+  tLastError = 0;
+  if (count < 0) {
+    tLastError = dos::kAccessDenied;
+    done = -1;
+  }
+  while (done >= 0 && done < count) {
+    const ssize_t put =
+        ::write(file, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (put > 0) {
+      done += put;
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A full disk stores what it can: report the bytes written, as DOS
+      // does, and nothing at all as -1.
+      const int err = put == 0 ? ENOSPC : errno;
+      tLastError = DosCodeOf(err, true);
+      if (done == 0 && err != ENOSPC) done = -1;
+      break;
+    }
+  }
+  if (gObserver) {
+    // A fault made up by a test reads as the disk running full.
+    done = gObserver->OnWrite(file, count, done);
+    if (done != count && tLastError == 0) tLastError = dos::kDiskFull;
+  }
+  return done;
+}
+
+HFILE _lclose(HFILE file) {
+  return Result(dos::CloseFile(file), 0);
+}
+
+long _llseek(HFILE file, long offset, int origin) {
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  const off_t at = ::lseek(file, offset, whence);
+  if (at < 0) {
+    tLastError = DosCodeOf(errno, false);
+    return -1;
+  }
+  tLastError = 0;
+  return static_cast<long>(at);
+}
+
+namespace win16 {
+
+HFILE CreateReplacement(const char* path) {
+  if (!path) return Result(dos::kPathNotFound, 0);
+  // The name goes on as given: a new file takes the case of its last part.
+  const std::string name = path;
+  // The rules of a create apply to the file being replaced: it must not be
+  // read-only, a directory, or held against writers (the file a copy is
+  // reading from, under whatever name reaches it).
+  std::string host;
+  bool exists = false;
+  int code = dos::ResolveForCreate(name, host, exists);
+  if (code != dos::kOk) return Result(code, 0);
+  if (exists) {
+    const int attr = dos::GetAttributes(name);
+    if (attr >= 0 && (attr & (dos::faReadOnly | dos::faDirectory | dos::faVolumeID)) != 0)
+      return Result(dos::kAccessDenied, 0);
+    if (dos::IsHeldAgainstWriters(host)) return Result(dos::kAccessDenied, 0);
+  }
+  int fd = -1;
+  code = dos::CreateReplacement(name, fd);
+  return Result(code, fd);
+}
+
+bool CommitReplacement(HFILE file) {
+  return Result(dos::CommitReplacement(file), 0) == 0;
+}
+
+void AbandonReplacement(HFILE file) {
+  dos::AbandonReplacement(file);
+}
+
+int LastFileError() {
+  return tLastError;
+}
+
+namespace testing {
+void SetFileIoObserver(FileIoObserver* observer) {
+  gObserver = observer;
+}
+}  // namespace testing
+
+}  // namespace win16

@@ -29,6 +29,9 @@ HFILE _lcreat(const char* path, int attribute);
 long _hread(HFILE file, void* buffer, long count);
 long _hwrite(HFILE file, const void* buffer, long count);
 HFILE _lclose(HFILE file);
+// Moves the file position (origin 0 start, 1 current, 2 end); returns the
+// new position, or -1.
+long _llseek(HFILE file, long offset, int origin);
 
 // Profile strings. A bare file name means the Windows directory.
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
@@ -50,13 +53,18 @@ HFILE CreateReplacement(const char* path);
 bool CommitReplacement(HFILE file);
 void AbandonReplacement(HFILE file);
 
+// The DOS error code of the last handle call on this thread that failed or
+// came short (0 after one that did all it was asked), so a caller can report
+// why: 101 "Disk full" for a write the disk had no room for.
+int LastFileError();
+
 namespace testing {
 // Sees every _hread and _hwrite (after the real call) and may change the
 // result it returns, to count calls or to simulate a fault.
 struct FileIoObserver {
   virtual ~FileIoObserver() = default;
-  virtual long OnRead(HFILE file, long requested, long result) { return result; }
-  virtual long OnWrite(HFILE file, long requested, long result) { return result; }
+  virtual long OnRead(HFILE /*file*/, long /*requested*/, long result) { return result; }
+  virtual long OnWrite(HFILE /*file*/, long /*requested*/, long result) { return result; }
 };
 void SetFileIoObserver(FileIoObserver* observer);
 }  // namespace testing

@@ -1,0 +1,102 @@
+// Copying in chunks and moving. A copy either stores every byte or fails:
+// the data goes to a hidden sibling of the destination, which takes the
+// destination's place only once the last chunk is written, so a failure
+// never leaves a partial file behind nor costs an existing one.
+#include <memory>
+#include <string>
+
+#include "fileops/FileOps.h"
+#include "platform/dos/Dos.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win16/Windows.h"
+
+namespace {
+
+const char* const SCantMove = "Cannot move file %s";
+
+// The source, opened with other writers denied, closed whatever happens.
+class SourceFile {
+ public:
+  explicit SourceFile(const std::string& name)
+      : handle_(_lopen(name.c_str(), OF_READ | OF_SHARE_DENY_WRITE)) {}
+  ~SourceFile() {
+    if (handle_ >= 0) _lclose(handle_);
+  }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  HFILE Handle() const { return handle_; }
+
+ private:
+  HFILE handle_;
+};
+
+// The new copy; abandoned (removed) unless committed.
+class Replacement {
+ public:
+  explicit Replacement(const std::string& name) : handle_(win16::CreateReplacement(name.c_str())) {}
+  ~Replacement() {
+    if (handle_ >= 0) win16::AbandonReplacement(handle_);
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  HFILE Handle() const { return handle_; }
+  bool Commit() {
+    const HFILE h = handle_;
+    handle_ = HFILE_ERROR;  // the commit consumes the handle either way
+    return win16::CommitReplacement(h);
+  }
+
+ private:
+  HFILE handle_;
+};
+
+int CodeOr(int fallback) {
+  const int code = win16::LastFileError();
+  return code != 0 ? code : fallback;
+}
+
+}  // namespace
+
+namespace FileOps {
+
+void CopyFileTo(const std::string& source, const std::string& dest) {
+  std::string target = ExpandFileName(dest);
+  if (HasAttributes(target, dos::faDirectory)) {
+    // A drive root ("C:\") already ends with its backslash.
+    if (target.empty() || target.back() != '\\') target += '\\';
+    target += dos::FileNamePart(source);
+  }
+
+  const std::unique_ptr<char[]> buffer(new char[ChunkSize]);
+  SourceFile from(source);
+  if (from.Handle() < 0) throw EFOpenError(Format(SFOpenError, source));
+  Replacement to(target);
+  if (to.Handle() < 0) throw EFCreateError(Format(SFCreateError, target));
+
+  int64_t copied = 0;
+  for (;;) {
+    const long got = _hread(from.Handle(), buffer.get(), ChunkSize);
+    if (got < 0) throw EInOutError(CodeOr(dos::kAccessDenied));
+    if (got > 0) {
+      if (_hwrite(to.Handle(), buffer.get(), got) != got) throw EInOutError(CodeOr(dos::kDiskFull));
+      copied += got;
+    }
+    if (got < ChunkSize) break;
+  }
+  // A read that came short before the end of the file is a failure, not the
+  // end: the copy would silently lack the rest.
+  const long end = _llseek(from.Handle(), 0, 2);
+  if (end > copied) throw EInOutError(dos::kReadBeyondEnd);
+  if (!to.Commit()) throw EInOutError(CodeOr(dos::kAccessDenied));
+}
+
+void MoveFileTo(const std::string& source, const std::string& dest) {
+  const std::string target = ExpandFileName(dest);
+  if (RenameFile(source, target)) return;
+  if (HasAttributes(source, dos::faReadOnly)) throw EFCantMove(Format(SCantMove, source));
+  // The source goes only after a complete copy: CopyFileTo raises otherwise.
+  CopyFileTo(source, target);
+  DeleteFile(source);
+}
+
+}  // namespace FileOps

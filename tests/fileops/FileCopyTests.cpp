@@ -1,0 +1,416 @@
+// Copy in chunks and move: every byte or a clear failure, never a partial
+// or lost file, and never the source written over under another name.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileops/FileOps.h"
+#include "platform/dos/Dos.h"
+#include "platform/win16/Windows.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+using testsupport::TempDrives;
+constexpr long kChunk = FileOps::ChunkSize;
+
+std::string Bytes(size_t n, unsigned seed = 1) {
+  std::string s(n, '\0');
+  unsigned x = seed * 2654435761u + 1;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+ino_t Inode(const std::string& host) {
+  struct stat st {};
+  stat(host.c_str(), &st);
+  return st.st_ino;
+}
+
+// Records every chunk read and written, and can turn one of them into a
+// fault.
+struct ChunkRecorder : win16::testing::FileIoObserver {
+  std::vector<long> reads, writes;  // results as the real calls gave them
+  int failWriteAt = -1, failReadAt = -1;
+  long faultResult = 0;
+  long OnRead(HFILE, long, long result) override {
+    reads.push_back(result);
+    return static_cast<int>(reads.size()) - 1 == failReadAt ? faultResult : result;
+  }
+  long OnWrite(HFILE, long, long result) override {
+    writes.push_back(result);
+    return static_cast<int>(writes.size()) - 1 == failWriteAt ? faultResult : result;
+  }
+};
+
+class Observing {
+ public:
+  explicit Observing(ChunkRecorder& r) { win16::testing::SetFileIoObserver(&r); }
+  ~Observing() { win16::testing::SetFileIoObserver(nullptr); }
+};
+
+template <typename E>
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("(other exception) ") + e.what();
+  }
+  return "(no error)";
+}
+
+// c: with SOUNDS and DEST, d: another drive.
+class FileOpsCopy : public ::testing::Test {
+ protected:
+  FileOpsCopy() : drives_("c=fixed,{root}/c\nd=fixed,{root}/d\n") {
+    drives_.MakeDir("d");
+    drives_.MakeDir("c/dest");
+    drives_.WriteFile("c/sounds/ding.wav", kDing);
+    drives_.StartIn("c");
+  }
+  // Host names in a folder, hidden temporaries included.
+  std::vector<std::string> Names(const std::string& relative) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drives_.Host(relative)))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
+    std::vector<dos::Entry> entries;
+    dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
+    for (const auto& e : entries)
+      if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
+    ADD_FAILURE() << "no DOS name for " << hostName;
+    return "";
+  }
+  const std::string kDing = Bytes(3 * kChunk + 5, 7);
+  TempDrives drives_;
+};
+
+TEST_F(FileOpsCopy, CopiesEveryByteInChunks) {
+  struct Case {
+    size_t size;
+    std::vector<long> reads, writes;
+  };
+  const Case cases[] = {
+      {0, {0}, {}},
+      {1, {1}, {1}},
+      {8191, {8191}, {8191}},
+      {8192, {8192, 0}, {8192}},
+      {8193, {8192, 1}, {8192, 1}},
+      {3 * 8192 + 5, {8192, 8192, 8192, 5}, {8192, 8192, 8192, 5}},
+  };
+  for (const Case& c : cases) {
+    const std::string data = Bytes(c.size, static_cast<unsigned>(c.size));
+    drives_.WriteFile("c/sounds/size.wav", data);
+    std::filesystem::remove(drives_.Host("c/dest/size.wav"));
+    ChunkRecorder rec;
+    {
+      Observing seam(rec);
+      FileOps::CopyFileTo("C:\\SOUNDS\\size.wav", "C:\\DEST");
+    }
+    EXPECT_TRUE(drives_.Exists("c/dest/size.wav")) << c.size;
+    EXPECT_TRUE(drives_.ReadFile("c/dest/size.wav") == data) << c.size;
+    EXPECT_EQ(rec.reads, c.reads) << c.size;
+    EXPECT_EQ(rec.writes, c.writes) << c.size;
+    EXPECT_EQ(drives_.ReadFile("c/sounds/size.wav"), data);
+  }
+}
+
+TEST_F(FileOpsCopy, DestinationForms) {
+  // Into a directory: the file keeps its name there.
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest");
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
+  // Into a drive's root: one backslash, on this drive and another.
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\");
+  EXPECT_TRUE(drives_.ReadFile("c/ding.wav") == kDing);
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+  EXPECT_TRUE(drives_.ReadFile("d/ding.wav") == kDing);
+  // To a file name: that name, expanded as every destination is.
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST\\other.wav");
+  EXPECT_TRUE(drives_.ReadFile("c/dest/OTHER.WAV") == kDing);
+  // A relative source from the current directory.
+  ChDir("C:\\SOUNDS");
+  FileOps::CopyFileTo("ding.wav", "D:\\copy.wav");
+  EXPECT_TRUE(drives_.ReadFile("d/COPY.WAV") == kDing);
+  // An existing file is found whatever its case, and keeps its host name.
+  FileOps::CopyFileTo("ding.wav", "C:\\DEST\\Ding.WAV");
+  EXPECT_EQ(Names("c/dest"), (std::vector<std::string>{"OTHER.WAV", "ding.wav"}));
+}
+
+TEST_F(FileOpsCopy, ReplacesAnExistingFileWithoutAsking) {
+  drives_.WriteFile("c/dest/ding.wav", Bytes(5 * kChunk, 3));  // longer than the new one
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST");
+  EXPECT_TRUE(drives_.ReadFile("c/dest/ding.wav") == kDing);
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
+}
+
+TEST_F(FileOpsCopy, LongPathsAreNotCut) {
+  std::string rel = "c", dos = "C:";
+  for (int i = 0; i < 12; ++i) {
+    rel += "/level" + std::to_string(10 + i);
+    dos += "\\LEVEL" + std::to_string(10 + i);
+  }
+  drives_.MakeDir(rel);
+  ASSERT_GT(dos.size(), 79u);
+  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", dos);
+  EXPECT_TRUE(drives_.ReadFile(rel + "/ding.wav") == kDing);
+  FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", dos + "\\moved.wav");
+  EXPECT_TRUE(drives_.ReadFile(rel + "/MOVED.WAV") == kDing);
+}
+
+// The source under any of its names: the create fails, naming the
+// destination, and the source keeps every byte.
+TEST_F(FileOpsCopy, NeverCreatesOverTheSource) {
+  drives_.WriteFile("c/sounds/My Drum Loop.wav", kDing);
+  ASSERT_EQ(
+      link(drives_.Host("c/sounds/ding.wav").c_str(), drives_.Host("c/dest/hard.wav").c_str()), 0);
+  ASSERT_EQ(symlink("../sounds/ding.wav", drives_.Host("c/dest/sym.wav").c_str()), 0);
+  const std::string alias = AliasOf("C:\\SOUNDS", "My Drum Loop.wav");
+  std::string lowerAlias = alias;
+  std::transform(lowerAlias.begin(), lowerAlias.end(), lowerAlias.begin(), ::tolower);
+  struct Case {
+    std::string source, dest, named;
+    bool sameEntry;  // a move there is a rename of the file onto itself
+  };
+  const Case cases[] = {
+      {"C:\\SOUNDS\\ding.wav", "C:\\SOUNDS", "C:\\SOUNDS\\ding.wav", false},  // its own directory
+      {"C:\\SOUNDS\\ding.wav", "c:\\sounds\\DING.WAV", "C:\\SOUNDS\\DING.WAV", true},
+      {"C:\\SOUNDS\\ding.wav", "C:\\DEST\\..\\SOUNDS\\ding.wav", "C:\\SOUNDS\\DING.WAV", true},
+      {"C:\\SOUNDS\\ding.wav", "C:\\DEST\\HARD.WAV", "C:\\DEST\\HARD.WAV", false},
+      {"C:\\SOUNDS\\ding.wav", "C:\\DEST\\SYM.WAV", "C:\\DEST\\SYM.WAV", false},
+      {alias, lowerAlias, alias, true},
+      {lowerAlias, "C:\\SOUNDS", "C:\\SOUNDS\\" + lowerAlias.substr(10), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::CopyFileTo(c.source, c.dest); }),
+              "Cannot create file " + c.named)
+        << c.source << " -> " << c.dest;
+    if (!c.sameEntry)
+      EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::MoveFileTo(c.source, c.dest); }),
+                "Cannot create file " + c.named)
+          << "move " << c.source << " -> " << c.dest;
+  }
+  // A move onto the file's own name renames it in place (at most its case
+  // changes); its bytes stay.
+  FileOps::MoveFileTo(alias, lowerAlias);
+  FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST\\..\\SOUNDS\\ding.wav");
+  EXPECT_EQ(FileOps::FileSizeOf("C:\\SOUNDS\\DING.WAV"), static_cast<int32_t>(kDing.size()));
+  EXPECT_TRUE(drives_.ReadFile("c/dest/hard.wav") == kDing);
+  EXPECT_TRUE(drives_.ReadFile("c/sounds/My Drum Loop.wav") == kDing);
+  EXPECT_EQ(Names("c/sounds").size(), 2u);  // no temporary left behind
+  EXPECT_EQ(Names("c/dest"), (std::vector<std::string>{"hard.wav", "sym.wav"}));
+}
+
+TEST(FileOpsCopySelf, ReachedThroughAnotherDrive) {
+  TempDrives drives("c=fixed,{root}/c\nd=fixed,{root}/c/sounds\n");
+  drives.WriteFile("c/sounds/ding.wav", "ding");
+  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\"); }),
+            "Cannot create file D:\\ding.wav");
+  EXPECT_EQ(drives.ReadFile("c/sounds/ding.wav"), "ding");
+}
+
+// A fault at the first, a middle or the last chunk: the copy fails with the
+// reason, leaves no partial file, keeps the old destination and, for a move,
+// the source.
+TEST_F(FileOpsCopy, AFaultAtAnyChunkLeavesNothingHalfDone) {
+  struct Case {
+    bool write;
+    int at;
+    long result;
+    const char* error;
+  };
+  const Case cases[] = {
+      {true, 0, 0, "Disk full"},
+      {true, 1, 100, "Disk full"},
+      {true, 3, 4, "Disk full"},
+      {true, 2, -1, "Disk full"},
+      {false, 0, -1, "File access denied"},
+      {false, 1, 100, "Read beyond end of file"},  // short before the end
+      {false, 3, -1, "File access denied"},
+  };
+  const std::string old = "old contents";
+  for (const bool move : {false, true}) {
+    for (const bool existing : {false, true}) {
+      for (const Case& c : cases) {
+        const std::string what = std::string(move ? "move" : "copy") +
+                                 (existing ? " over a file" : "") +
+                                 (c.write ? " write " : " read ") + std::to_string(c.at) + " -> " +
+                                 std::to_string(c.result);
+        if (existing)
+          drives_.WriteFile("d/ding.wav", old);
+        else
+          std::filesystem::remove(drives_.Host("d/ding.wav"));
+        ChunkRecorder rec;
+        (c.write ? rec.failWriteAt : rec.failReadAt) = c.at;
+        rec.faultResult = c.result;
+        std::string error;
+        {
+          Observing seam(rec);
+          error = ErrorOf<EInOutError>([&] {
+            if (move)
+              FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+            else
+              FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+          });
+        }
+        EXPECT_EQ(error, c.error) << what;
+        EXPECT_EQ(Names("d"),
+                  existing ? std::vector<std::string>{"ding.wav"} : std::vector<std::string>{})
+            << what;
+        if (existing) EXPECT_EQ(drives_.ReadFile("d/ding.wav"), old) << what;
+        EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing) << what;
+      }
+    }
+  }
+}
+
+// A real full disk, not a made-up one: the file size limit stops the write
+// part way.
+TEST_F(FileOpsCopy, ARealFullDiskFails) {
+  drives_.WriteFile("c/dest/ding.wav", "old");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit lim = old;
+  lim.rlim_cur = 2 * kChunk + 100;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  std::string copyError, moveError;
+  try {
+    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST");
+  } catch (const EInOutError& e) {
+    copyError = std::to_string(e.ErrorCode) + " " + e.what();
+  }
+  try {
+    FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+  } catch (const EInOutError& e) {
+    moveError = std::to_string(e.ErrorCode) + " " + e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(copyError, "101 Disk full");
+  EXPECT_EQ(moveError, "101 Disk full");
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
+  EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "old");
+  EXPECT_EQ(Names("d"), std::vector<std::string>{});
+  EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
+}
+
+TEST_F(FileOpsCopy, OpenAndCreateErrors) {
+  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); }),
+            "Cannot open file C:\\SOUNDS\\nope.wav");
+  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); }),
+            "Cannot open file C:\\SOUNDS\\nope.wav");
+  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::CopyFileTo("C:\\SOUNDS", "C:\\DEST"); }),
+            "Cannot open file C:\\SOUNDS");
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{});
+
+  EXPECT_EQ(ErrorOf<EFCreateError>(
+                [] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\NODIR\\x.wav"); }),
+            "Cannot create file C:\\NODIR\\X.WAV");
+
+  // A read-only destination stays as it is.
+  drives_.WriteFile("c/dest/ding.wav", "locked");
+  chmod(drives_.Host("c/dest/ding.wav").c_str(), 0444);
+  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); }),
+            "Cannot create file C:\\DEST\\ding.wav");
+  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); }),
+            "Cannot create file C:\\DEST\\ding.wav");
+  EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "locked");
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
+  EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
+}
+
+TEST_F(FileOpsCopy, MoveWithinADriveToAFileNameRenames) {
+  const ino_t before = Inode(drives_.Host("c/sounds/ding.wav"));
+  ChunkRecorder rec;
+  {
+    Observing seam(rec);
+    FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST\\BELL.WAV");
+  }
+  EXPECT_EQ(Inode(drives_.Host("c/dest/BELL.WAV")), before);
+  EXPECT_TRUE(rec.reads.empty());
+  EXPECT_FALSE(drives_.Exists("c/sounds/ding.wav"));
+}
+
+TEST_F(FileOpsCopy, MoveIntoADirectoryOrAnotherDriveCopiesThenDeletes) {
+  drives_.WriteFile("c/sounds/gong.wav", "gong");
+  FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST");
+  EXPECT_TRUE(drives_.ReadFile("c/dest/ding.wav") == kDing);
+  FileOps::MoveFileTo("C:\\SOUNDS\\gong.wav", "D:\\");
+  EXPECT_EQ(drives_.ReadFile("d/gong.wav"), "gong");
+  FileOps::MoveFileTo("C:\\DEST\\ding.wav", "D:\\NEW.WAV");
+  EXPECT_TRUE(drives_.ReadFile("d/NEW.WAV") == kDing);
+  EXPECT_EQ(Names("c/sounds"), std::vector<std::string>{});
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{});
+}
+
+TEST_F(FileOpsCopy, AReadOnlySourceThatCannotBeRenamedStays) {
+  chmod(drives_.Host("c/sounds/ding.wav").c_str(), 0444);
+  for (const char* dest : {"C:\\DEST", "D:\\", "D:\\X.WAV"})
+    EXPECT_EQ(ErrorOf<EFCantMove>([&] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", dest); }),
+              "Cannot move file C:\\SOUNDS\\ding.wav")
+        << dest;
+  EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{});
+  EXPECT_EQ(Names("d"), std::vector<std::string>{});
+}
+
+TEST_F(FileOpsCopy, LongHostNamesAreKept) {
+  drives_.WriteFile("c/sounds/My Drum Loop.wav", "loop");
+  drives_.WriteFile("c/sounds/Another Long Name.wav", "other");
+  // As the file list hands the name over: the alias in lower case.
+  std::string alias = AliasOf("C:\\SOUNDS", "My Drum Loop.wav");
+  std::transform(alias.begin(), alias.end(), alias.begin(), ::tolower);
+  FileOps::CopyFileTo(alias, "C:\\DEST");
+  EXPECT_EQ(drives_.ReadFile("c/dest/My Drum Loop.wav"), "loop");
+  FileOps::MoveFileTo(alias, "D:\\");
+  EXPECT_EQ(drives_.ReadFile("d/My Drum Loop.wav"), "loop");
+  const std::string other = AliasOf("C:\\SOUNDS", "Another Long Name.wav");
+  FileOps::MoveFileTo(other, "C:\\DEST");
+  EXPECT_EQ(drives_.ReadFile("c/dest/Another Long Name.wav"), "other");
+  EXPECT_EQ(Names("c/sounds"), std::vector<std::string>{"ding.wav"});
+}
+
+}  // namespace
+
+namespace {
+
+// The destination turns read-only while the copy runs: the new copy cannot
+// take its place, and the copy says so instead of claiming success.
+TEST_F(FileOpsCopy, ADestinationLockedDuringTheCopyFailsTheCommit) {
+  struct Locker : win16::testing::FileIoObserver {
+    std::string host;
+    long OnWrite(HFILE, long, long result) override {
+      chmod(host.c_str(), 0444);
+      return result;
+    }
+  } locker;
+  locker.host = drives_.WriteFile("c/dest/ding.wav", "old");
+  std::string error;
+  {
+    win16::testing::SetFileIoObserver(&locker);
+    error = ErrorOf<EInOutError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"); });
+    win16::testing::SetFileIoObserver(nullptr);
+  }
+  EXPECT_EQ(error, "File access denied");
+  EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "old");
+  EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
+  EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
+}
+
+}  // namespace
