@@ -1,0 +1,67 @@
+// The default directory kept in marlune.ini. Each access holds its profile
+// file object for that one read or write only.
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win16/Windows.h"
+
+namespace Settings {
+
+const char* const IniFileName = "marlune.ini";
+const char* const Section = "Defaults";
+const char* const DefDirKey = "DefDir";
+
+namespace {
+
+std::string WindowsDir() {
+  std::vector<char> buffer(256);
+  UINT length = GetWindowsDirectory(buffer.data(), static_cast<UINT>(buffer.size()));
+  if (length >= buffer.size()) {
+    buffer.resize(length + 1);
+    length = GetWindowsDirectory(buffer.data(), static_cast<UINT>(buffer.size()));
+  }
+  return std::string(buffer.data(), std::min<size_t>(length, buffer.size() - 1));
+}
+
+// The settings file's full path; a root Windows directory already ends in
+// its backslash. Empty when there is no Windows directory.
+std::string SettingsPath() {
+  std::string dir = WindowsDir();
+  if (dir.empty()) return {};
+  if (dir.back() == '\\') dir.pop_back();
+  return dir + "\\" + IniFileName;
+}
+
+}  // namespace
+
+void ApplyStartupDirectory(TDirectoryListBox* dirMain) {
+  // Only an ordinary file counts: a hidden or system entry of that name is
+  // no settings file.
+  std::string path = SettingsPath();
+  if (path.empty() || !FileExists(path)) return;
+  std::string directory;
+  {
+    auto ini = std::make_unique<TIniFile>(IniFileName);
+    directory = ini->ReadString(Section, DefDirKey, "Error");
+  }
+  dirMain->SetDirectory(directory);
+}
+
+void ApplyDialogDirectory(TDirectoryListBox* dirCopy) {
+  auto ini = std::make_unique<TIniFile>(IniFileName);
+  dirCopy->SetDirectory(ini->ReadString(Section, DefDirKey, dirCopy->Directory()));
+}
+
+void StoreDefaultDirectory(const TDirectoryListBox* dirCopy) {
+  auto ini = std::make_unique<TIniFile>(IniFileName);
+  ini->WriteString(Section, DefDirKey, dirCopy->Directory());
+}
+
+}  // namespace Settings

@@ -1,0 +1,447 @@
+// Profile strings: reading and writing one value of an INI file.
+//
+// Programs rely on the loose reading Windows gives these files (names without
+// regard to case, trimmed, quotes dropped, any line end) and on a write that
+// touches nothing but the one line it is about. The file is never edited in
+// place: the new contents go to a hidden sibling that is flushed and renamed
+// over the old file, so a crash leaves either the old file or the new one.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/Dos.h"
+#include "platform/win16/Windows.h"
+
+namespace {
+
+// --- Reading the text ------------------------------------------------------
+
+struct Line {
+  size_t begin = 0;  // first byte of the line
+  size_t end = 0;    // one past its last byte before the line end
+  size_t next = 0;   // first byte after the line end
+};
+
+// CR LF, LF and CR all end a line; the last line may have no line end.
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    Line line;
+    line.begin = at;
+    size_t stop = text.find_first_of("\r\n", at);
+    if (stop == std::string::npos) {
+      line.end = line.next = text.size();
+    } else {
+      line.end = stop;
+      line.next = stop + 1;
+      if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ++line.next;
+    }
+    lines.push_back(line);
+    at = line.next;
+  }
+  return lines;
+}
+
+// The file's own line end (its first one), CR LF for a file without any.
+std::string LineEndOf(const std::string& text) {
+  size_t stop = text.find_first_of("\r\n");
+  if (stop == std::string::npos) return "\r\n";
+  if (text[stop] == '\n') return "\n";
+  if (stop + 1 < text.size() && text[stop + 1] == '\n') return "\r\n";
+  return "\r";
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = Trim(a);
+  b = Trim(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+enum class Kind { Blank, Comment, Section, Key, Other };
+
+struct Parsed {
+  Kind kind = Kind::Blank;
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed, quotes not yet removed
+  size_t valueBegin = 0;   // offset in the line where the value starts (after '=' and blanks)
+};
+
+Parsed ParseLine(std::string_view line) {
+  Parsed p;
+  std::string_view t = Trim(line);
+  if (t.empty()) return p;
+  if (t.front() == ';') {
+    p.kind = Kind::Comment;
+    return p;
+  }
+  if (t.front() == '[') {
+    p.kind = Kind::Section;
+    std::string_view inner = t.substr(1);
+    size_t close = inner.find(']');
+    p.name = Trim(inner.substr(0, close));
+    return p;
+  }
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) {
+    p.kind = Kind::Other;
+    return p;
+  }
+  p.kind = Kind::Key;
+  p.name = Trim(line.substr(0, eq));
+  size_t v = eq + 1;
+  while (v < line.size() && IsBlank(line[v])) ++v;
+  p.valueBegin = v;
+  p.value = Trim(line.substr(v));
+  return p;
+}
+
+// One pair of surrounding quotes, single or double, is not part of the value.
+std::string Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+struct Document {
+  const std::string& text;
+  std::vector<Line> lines;
+  std::vector<Parsed> parsed;
+
+  explicit Document(const std::string& t) : text(t), lines(SplitLines(t)) {
+    parsed.reserve(lines.size());
+    for (const Line& l : lines)
+      parsed.push_back(ParseLine(std::string_view(text).substr(l.begin, l.end - l.begin)));
+  }
+
+  // Index of the first section header with this name.
+  std::optional<size_t> FindSection(std::string_view section) const {
+    for (size_t i = 0; i < parsed.size(); ++i)
+      if (parsed[i].kind == Kind::Section && SameName(parsed[i].name, section)) return i;
+    return std::nullopt;
+  }
+  // One past the last line of the section whose header is at `header`.
+  size_t SectionEnd(size_t header) const {
+    size_t i = header + 1;
+    while (i < parsed.size() && parsed[i].kind != Kind::Section) ++i;
+    return i;
+  }
+  std::optional<size_t> FindKey(size_t header, std::string_view key) const {
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+      if (parsed[i].kind == Kind::Key && SameName(parsed[i].name, key)) return i;
+    return std::nullopt;
+  }
+};
+
+// --- Files -------------------------------------------------------------------
+
+bool IsBareName(const std::string& name) {
+  return name.find_first_of("\\/:") == std::string::npos;
+}
+
+// The DOS path the profile file lives at; "" when there is none (a bare name
+// with no Windows directory).
+std::string DosPathOf(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  if (!IsBareName(fileName)) return fileName;
+  std::string dir = dos::WindowsDirectory();
+  if (dir.empty()) return {};
+  if (dir.back() != '\\') dir += '\\';
+  return dir + fileName;
+}
+
+// The whole of a regular file. Anything else at that name (a directory, a
+// FIFO that would block, a device) reads as no file at all.
+bool ReadRegularFile(const std::string& hostPath, std::string& out) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  out.clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool HasWriteBit(mode_t mode) {
+  return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Puts `bytes` in the place of `hostPath` atomically. The temporary sibling's
+// name begins with a dot, so the DOS view never shows it.
+bool ReplaceFile(const std::string& hostPath, const std::string& bytes,
+                 const struct stat* existing) {
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+  std::string base = hostPath.substr(slash + 1);
+
+  static std::mt19937 rng(std::random_device{}());
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp =
+        dir + "/." + base + "." + std::to_string(getpid()) + "." + std::to_string(rng() % 1000000);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = WriteAll(fd, bytes);
+  if (ok && existing) {
+    // The new file takes the old one's permissions and, where allowed, its
+    // owner; where not, the writer's own ownership will do.
+    ok = fchmod(fd, existing->st_mode & 07777) == 0;
+    if (ok && fchown(fd, existing->st_uid, existing->st_gid) != 0) errno = 0;
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(temp.c_str(), hostPath.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+// A line end inside a name or value would start a line of its own and so
+// put a key or section into the file that nobody wrote.
+bool SafeText(const char* s) {
+  return !s || !std::strpbrk(s, "\r\n");
+}
+
+// The new text of a file after one write. `key` null deletes the section,
+// `value` null deletes the key.
+std::string ApplyWrite(const std::string& text, const std::string& section, const char* key,
+                       const char* value) {
+  Document doc(text);
+  const std::string eol = LineEndOf(text);
+  std::optional<size_t> header = doc.FindSection(section);
+
+  if (!key) {
+    if (!header) return text;
+    size_t from = doc.lines[*header].begin;
+    size_t end = doc.SectionEnd(*header);
+    size_t to = end < doc.lines.size() ? doc.lines[end].begin : text.size();
+    return text.substr(0, from) + text.substr(to);
+  }
+
+  if (header) {
+    if (std::optional<size_t> line = doc.FindKey(*header, key)) {
+      const Line& l = doc.lines[*line];
+      if (!value) return text.substr(0, l.begin) + text.substr(l.next);
+      size_t valueAt = l.begin + doc.parsed[*line].valueBegin;
+      return text.substr(0, valueAt) + value + text.substr(l.end);
+    }
+    if (!value) return text;
+    // After the section's last key line (or its header), so that blank lines
+    // and comments that lead into the next section stay with it.
+    size_t after = *header;
+    for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
+      if (doc.parsed[i].kind == Kind::Key) after = i;
+    const Line& l = doc.lines[after];
+    std::string added = std::string(key) + "=" + value + eol;
+    if (l.next == l.end) added = eol + added;  // the last line of the file had no line end
+    return text.substr(0, l.next) + added + text.substr(l.next);
+  }
+
+  if (!value) return text;
+  std::string out = text;
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += eol;
+  out += "[" + section + "]" + eol + key + "=" + value + eol;
+  return out;
+}
+
+std::optional<std::string> LookUp(const std::string& fileName, const std::string& section,
+                                  const std::string& key) {
+  std::string dosPath = DosPathOf(fileName);
+  if (dosPath.empty()) return std::nullopt;
+  std::string host;
+  if (dos::ResolveExisting(dosPath, host) != dos::kOk) return std::nullopt;
+  std::string text;
+  if (!ReadRegularFile(host, text)) return std::nullopt;
+  Document doc(text);
+  std::optional<size_t> header = doc.FindSection(section);
+  if (!header) return std::nullopt;
+  std::optional<size_t> line = doc.FindKey(*header, key);
+  if (!line) return std::nullopt;
+  return Unquote(doc.parsed[*line].value);
+}
+
+// The names of the sections, or of the keys of one section, each followed
+// by a NUL, for a read that leaves the section or key out.
+std::string NameList(const std::string& fileName, const char* section) {
+  std::string dosPath = DosPathOf(fileName);
+  std::string host, text;
+  if (dosPath.empty() || dos::ResolveExisting(dosPath, host) != dos::kOk ||
+      !ReadRegularFile(host, text))
+    return {};
+  Document doc(text);
+  std::string out;
+  if (!section) {
+    for (const Parsed& p : doc.parsed)
+      if (p.kind == Kind::Section) out.append(p.name).push_back('\0');
+    return out;
+  }
+  std::optional<size_t> header = doc.FindSection(section);
+  if (!header) return {};
+  for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
+    if (doc.parsed[i].kind == Kind::Key) out.append(doc.parsed[i].name).push_back('\0');
+  return out;
+}
+
+bool Write(const std::string& fileName, const std::string& section, const char* key,
+           const char* value) {
+  // Besides line ends, '=' would end a key early and ']' a section name, so
+  // the value could not be read back.
+  if (!SafeText(section.c_str()) || section.find(']') != std::string::npos || Trim(section).empty())
+    return false;
+  if (key && (!SafeText(key) || std::strchr(key, '=') || Trim(key).empty())) return false;
+  if (!SafeText(value)) return false;
+
+  std::string dosPath = DosPathOf(fileName);
+  if (dosPath.empty()) return false;
+  std::string host;
+  bool exists = false;
+  if (dos::ResolveForCreate(dosPath, host, exists) != dos::kOk) return false;
+
+  // Write through a symbolic link to the file it names, leaving the link.
+  if (exists) {
+    if (char* real = realpath(host.c_str(), nullptr)) {
+      host = real;
+      free(real);
+    }
+  }
+  // A read-only file or folder is told by its mode bits, not by access():
+  // the program may well run as root, which access() lets write anywhere.
+  struct stat st {};
+  bool present = lstat(host.c_str(), &st) == 0;
+  if (present && !S_ISREG(st.st_mode)) return false;
+  if (present && !HasWriteBit(st.st_mode)) return false;
+  size_t slash = host.rfind('/');
+  std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+  struct stat dst {};
+  if (stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode) || !HasWriteBit(dst.st_mode))
+    return false;
+
+  std::string text;
+  if (present && !ReadRegularFile(host, text)) return false;
+  if (!present && !value) return true;  // nothing to delete
+  if (!present && !key) return true;
+
+  std::string keyName = key ? std::string(Trim(key)) : std::string();
+  std::string updated =
+      ApplyWrite(text, std::string(Trim(section)), key ? keyName.c_str() : nullptr, value);
+  if (present && updated == text) return true;
+  return ReplaceFile(host, updated, present ? &st : nullptr);
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* fileName) {
+  if (!buffer || size <= 0) return 0;
+  std::string file = fileName ? fileName : "";
+  if (!section || !key) {
+    // Each name ends in a NUL and the list in a second one; a cut list
+    // still ends in two.
+    std::string list = NameList(file, section);
+    if (size == 1) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    if (list.size() + 1 > static_cast<size_t>(size)) {
+      size_t n = static_cast<size_t>(size) - 2;
+      std::memcpy(buffer, list.data(), n);
+      buffer[n] = buffer[n + 1] = '\0';
+      return static_cast<int>(n);
+    }
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    if (list.empty() && size >= 2) buffer[1] = '\0';
+    return static_cast<int>(list.size());
+  }
+  std::string value =
+      win16::ReadProfileString(file, section, key, defaultValue ? defaultValue : "");
+  size_t n = std::min(value.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName) {
+  if (!fileName) return 0;
+  // Nothing is cached, so the flush request of an all-null call has nothing to do.
+  if (!section) return (!key && !value) ? 1 : 0;
+  return Write(fileName, section, key, value) ? 1 : 0;
+}
+
+namespace win16 {
+
+std::string ReadProfileString(const std::string& fileName, const std::string& section,
+                              const std::string& key, const std::string& defaultValue) {
+  std::optional<std::string> value = LookUp(fileName, section, key);
+  return value ? *value : defaultValue;
+}
+
+bool WriteProfileString(const std::string& fileName, const std::string& section,
+                        const std::string& key, const std::string& value) {
+  return Write(fileName, section, key.c_str(), value.c_str());
+}
+
+}  // namespace win16
