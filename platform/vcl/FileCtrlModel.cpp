@@ -1,0 +1,161 @@
+#include "platform/vcl/FileCtrlModel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vcl::filectrl {
+
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::string dir = dos::ExpandName(path);
+  while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+std::vector<std::string> MaskPatterns(const std::string& mask) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= mask.size()) {
+    size_t end = mask.find(';', start);
+    if (end == std::string::npos) end = mask.size();
+    size_t first = mask.find_first_not_of(" \t", start);
+    if (first != std::string::npos && first < end) {
+      size_t last = mask.find_last_not_of(" \t", end - 1);
+      out.push_back(mask.substr(first, last - first + 1));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string FullFileName(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '\\') return directory + name;
+  return directory + "\\" + name;
+}
+
+int ReadFileNames(const std::string& directory, const std::string& mask,
+                  std::vector<std::string>& out) {
+  std::vector<std::string> names;
+  std::vector<dos::Entry> found;
+  const std::vector<std::string> patterns = MaskPatterns(mask);
+  for (const std::string& pattern : patterns) {
+    // Mask 0: ordinary, read-only and archive entries only; no hidden or
+    // system files, no directories.
+    if (int rc = dos::FindEntries(FullFileName(directory, pattern), 0, found, false)) return rc;
+    names.reserve(names.size() + found.size());
+    for (dos::Entry& e : found) {
+      if (e.attr & (dos::faDirectory | dos::faHidden | dos::faSysFile | dos::faVolumeID)) continue;
+      names.push_back(LowerCase(std::move(e.dosName)));
+    }
+  }
+  if (patterns.empty()) {
+    // A mask of no pattern still names the directory: one that cannot be
+    // read is an error, as it is with a pattern.
+    if (int rc = dos::FindEntries(FullFileName(directory, "*.*"), 0, found, false)) return rc;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  out = std::move(names);
+  return dos::kOk;
+}
+
+namespace {
+
+// The parts of an upper-case DOS directory path below its root.
+std::vector<std::string> PathParts(const std::string& directory) {
+  std::vector<std::string> parts;
+  size_t at = directory.find('\\');
+  if (at == std::string::npos) return parts;
+  ++at;
+  while (at < directory.size()) {
+    size_t end = directory.find('\\', at);
+    if (end == std::string::npos) end = directory.size();
+    if (end > at) parts.push_back(directory.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>& out) {
+  if (directory.size() < 2 || directory[1] != ':') return dos::kPathNotFound;
+  std::vector<dos::Entry> found;
+  if (int rc = dos::FindEntries(FullFileName(directory, "*.*"), dos::faDirectory, found, false))
+    return rc;
+
+  std::vector<DirectoryItem> items;
+  const std::vector<std::string> parts = PathParts(directory);
+  std::string path = directory.substr(0, 2) + "\\";
+  items.push_back({LowerCase(path), path, 0, FolderPicture::Open});
+  for (size_t i = 0; i < parts.size(); ++i) {
+    path = FullFileName(path, parts[i]);
+    items.push_back({LowerCase(parts[i]), path, int(i) + 1, FolderPicture::Open});
+  }
+  items.back().picture = FolderPicture::Current;
+
+  const int level = int(parts.size()) + 1;
+  std::vector<DirectoryItem> subdirs;
+  for (dos::Entry& e : found) {
+    // The search with the directory bit asked for also returns the
+    // ordinary files; hidden and system directories never pass it.
+    if (!(e.attr & dos::faDirectory) || (e.attr & (dos::faHidden | dos::faSysFile))) continue;
+    std::string name = e.dosName;
+    subdirs.push_back(
+        {LowerCase(std::move(e.dosName)), FullFileName(path, name), level, FolderPicture::Closed});
+  }
+  std::sort(subdirs.begin(), subdirs.end(),
+            [](const DirectoryItem& a, const DirectoryItem& b) { return a.text < b.text; });
+  for (DirectoryItem& d : subdirs) items.push_back(std::move(d));
+  out = std::move(items);
+  return dos::kOk;
+}
+
+std::string DriveText(const dos::Drive& drive, bool ready) {
+  std::string text(1, char(drive.letter | 0x20));
+  text += ':';
+  switch (drive.kind) {
+    case dos::DriveKind::Floppy:
+      return text;
+    case dos::DriveKind::Network:
+      return text + " " + drive.label;
+    case dos::DriveKind::Fixed:
+    case dos::DriveKind::CdRom:
+    case dos::DriveKind::Ram:
+      break;
+  }
+  if (ready && !drive.label.empty()) return text + " [" + drive.label + "]";
+  return text + " [ - no volume label - ]";
+}
+
+std::vector<DriveItem> ReadDriveItems() {
+  std::vector<DriveItem> items;
+  for (const dos::Drive& d : dos::Drives()) {
+    const char letter = char(d.letter | 0x20);
+    if (letter < 'a' || letter > 'z') continue;
+    // Only a floppy drive is never looked at: reading its medium would make
+    // the user wait for the drive.
+    const bool ready = d.kind != dos::DriveKind::Floppy && dos::DriveReady(letter);
+    items.push_back({letter, d.kind, DriveText(d, ready)});
+  }
+  return items;
+}
+
+}  // namespace vcl::filectrl
