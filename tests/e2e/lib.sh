@@ -46,8 +46,11 @@ e2e_setup() {
   e2e_start_x
 }
 
-e2e_drives() {  # the [Drives] body; {root} stands for the fixture folder
-  { echo "[Drives]"; sed "s|{root}|$E2E_ROOT|g"; } >"$XDG_CONFIG_HOME/belvane/drives.ini"
+# Writes drives.ini from the [Drives] body on standard input ({root} stands
+# for the fixture folder); the Windows directory is C:\WINDOWS.
+e2e_drives() {
+  { echo "[Drives]"; sed "s|{root}|$E2E_ROOT|g"; printf '[Windows]\nDir=C:\\WINDOWS\n'; } \
+    >"$XDG_CONFIG_HOME/belvane/drives.ini"
 }
 
 # Writes a short 16-bit mono WAV file (a sine tone) with libsndfile.
@@ -89,15 +92,30 @@ e2e_wait_exit() {
   [ "$status" -eq "$1" ] || e2e_fail "exit status $status, expected $1"
 }
 
-# Clicks at a point of a window's client area.
-e2e_click() {  # window x y [count]
-  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 80 1
+# Clicks at a point of a window's client area (below its menu bar, whose
+# height is what the window has beyond its client height).
+e2e_click() {  # window client-height x y [count]
+  local height
+  height="$(e2e_height "$1")"
+  xdotool mousemove --window "$1" "$3" $(($4 + height - $2)) click --repeat "${5:-1}" --delay 80 1
 }
 
+# Without a window manager a window gets the keyboard by a click: this one
+# lands on the empty strip at the bottom of the main window's information
+# label, where it does nothing else.
+e2e_focus() {  # window
+  xdotool mousemove --window "$1" 150 "$(($(e2e_height "$1") - 3))" click 1
+  sleep 0.3
+}
+
+e2e_height() {  # window
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p'
+}
+
+# Types keys (to the window that has the keyboard).
 e2e_keys() {  # window keys...
-  local w="$1"; shift
-  xdotool windowfocus --sync "$w" 2>/dev/null || true
-  xdotool key --delay 60 "$@"
+  shift
+  xdotool key --delay 80 "$@"
 }
 
 e2e_screenshot() {  # name
