@@ -1,0 +1,35 @@
+// The program entry: the platform's start-up checks, the title, the four
+// windows in their fixed order and the event loop.
+#include <cstdio>
+#include <string>
+
+#include "forms/About1.h"
+#include "forms/Fchngdlg.h"
+#include "forms/Sound1.h"
+#include "forms/Sound2.h"
+#include "platform/dos/Dos.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win16/MMSystem.h"
+
+int main() {
+  // A drive table the program cannot work with is refused before any
+  // window opens.
+  std::string problem = dos::ConfigurationProblem();
+  if (!problem.empty()) {
+    for (char& c : problem)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "belvane: %s\n", problem.c_str());
+    return 2;
+  }
+  // The audio device opens in the background, so the first Play is prompt.
+  win16::PrepareSound();
+
+  Application->Initialize();
+  Application->SetTitle("Belvane version 1.5");
+  // The main window first: its FormCreate runs before any dialog exists.
+  Application->CreateForm(frmSound);
+  Application->CreateForm(frmCopy);
+  Application->CreateForm(AboutBox);
+  Application->CreateForm(frmRename);
+  return Application->Run();
+}

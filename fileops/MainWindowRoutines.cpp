@@ -1,0 +1,33 @@
+// The two routines of the main window that the dialogs share: the enabled
+// state of the file commands and the facts of one file.
+#include <string>
+
+#include "fileops/FileOps.h"
+#include "forms/Sound1.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace FileOps {
+
+void SetCommandsEnabled(bool enabled) {
+  frmSound->cmdPlay->SetEnabled(enabled);
+  frmSound->cmdCopy->SetEnabled(enabled);
+  frmSound->cmdMove->SetEnabled(enabled);
+  frmSound->cmdRename->SetEnabled(enabled);
+  frmSound->cmdDelete->SetEnabled(enabled);
+}
+
+// The label shows three lines. Their separator is line feed, then carriage
+// return; stored texts and tests rely on that order. The time stamp is taken
+// before the label is touched, so a file that vanished leaves the label as
+// it was.
+void ShowFileInfo(const std::string& fileName) {
+  const std::string separator = "\n\r";
+  const int32_t size = FileSizeOf(fileName);
+  const std::string stamp = DateTimeToStr(FileStampOf(fileName));
+  TLabel* info = frmSound->lblInfo;
+  info->SetCaption("Filename: " + ExtractFileName(fileName) + separator);
+  info->SetCaption(info->Caption() + "File date and time: " + stamp + separator);
+  info->SetCaption(info->Caption() + "Filesize: " + IntToStr(size) + " bytes");
+}
+
+}  // namespace FileOps
