@@ -1,6 +1,7 @@
 // The sound service.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ constexpr UINT SND_NOSTOP = 0x0010;
 
 // Plays a WAV file named by a DOS path. Returns whether something plays
 // (the file, or the default sound when the file cannot be played).
+// A null name stops the sound that is playing. SND_MEMORY images are not
+// supported (the result is false).
 BOOL sndPlaySound(const char* soundName, UINT flags);
 
 namespace win16 {
@@ -25,6 +28,8 @@ class SoundSink {
  public:
   virtual ~SoundSink() = default;
   virtual bool Play(const std::string& soundName, UINT flags) = 0;
+  // sndPlaySound with a null name: stop whatever plays.
+  virtual bool Stop() { return true; }
 };
 
 // Opens the audio device off the caller's thread, so the first play starts
@@ -32,5 +37,29 @@ class SoundSink {
 void PrepareSound();
 // Replaces the sink behind sndPlaySound (nullptr restores the SDL2 one).
 void SetSoundSink(std::shared_ptr<SoundSink> sink);
+
+namespace testing {
+
+// Closes the audio device and SDL's audio, so that the next play (or
+// PrepareSound) opens it again with the environment as it is then
+// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, ...).
+void ResetSoundForTests();
+// The device format asked for at the next open (float samples always);
+// 0 restores the built-in choice (44100 Hz, stereo).
+void SetDeviceFormatForTests(int rate, int channels);
+// Whether a sound is playing on the SDL2 device now.
+bool SoundIsPlaying();
+// Waits until nothing plays on the SDL2 device; false on timeout.
+bool WaitForSoundIdle(std::chrono::milliseconds timeout);
+
+struct PlayTimes {
+  std::chrono::steady_clock::time_point started;    // the play was accepted
+  std::chrono::steady_clock::time_point firstFill;  // the device got its first samples
+  bool filled = false;
+};
+// Times of the most recent play on the SDL2 device.
+PlayTimes LastPlayTimes();
+
+}  // namespace testing
 
 }  // namespace win16

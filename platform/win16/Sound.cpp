@@ -1,0 +1,80 @@
+// sndPlaySound and the switch between the SDL2 service and a test's sink.
+#include <mutex>
+
+#include "platform/win16/MMSystem.h"
+#include "platform/win16/SdlSoundSink.h"
+
+namespace win16 {
+
+namespace {
+
+struct SinkSlot {
+  std::mutex mutex;
+  std::shared_ptr<SoundSink> replacement;  // empty: the SDL2 service
+};
+
+// Kept for the whole run, static destructors included: a play from an
+// object destroyed at exit must still find a sink.
+SinkSlot& Slot() {
+  static SinkSlot* slot = new SinkSlot;
+  return *slot;
+}
+
+std::shared_ptr<SoundSink> CurrentSink() {
+  static auto* sdl = new std::shared_ptr<SoundSink>(std::make_shared<SdlSoundSink>());
+  SinkSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  return slot.replacement ? slot.replacement : *sdl;
+}
+
+}  // namespace
+
+void PrepareSound() {
+  try {
+    sdlsound::StartOpening();
+  } catch (...) {
+    // Without a device every play returns false; the program goes on.
+  }
+}
+
+void SetSoundSink(std::shared_ptr<SoundSink> sink) {
+  SinkSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.replacement = std::move(sink);
+}
+
+namespace testing {
+
+void ResetSoundForTests() {
+  sdlsound::Shutdown(true);
+}
+void SetDeviceFormatForTests(int rate, int channels) {
+  sdlsound::SetDeviceFormat(rate, channels);
+}
+bool SoundIsPlaying() {
+  return sdlsound::IsPlaying();
+}
+bool WaitForSoundIdle(std::chrono::milliseconds timeout) {
+  return sdlsound::WaitForIdle(timeout);
+}
+PlayTimes LastPlayTimes() {
+  return sdlsound::LastPlayTimes();
+}
+
+}  // namespace testing
+
+}  // namespace win16
+
+BOOL sndPlaySound(const char* soundName, UINT flags) {
+  // Called from event handlers: nothing may escape from here.
+  try {
+    auto sink = win16::CurrentSink();
+    if (!soundName) return sink->Stop() ? 1 : 0;
+    // An in-memory image carries no length we could trust; nothing in the
+    // program plays one, so it is refused rather than read as a file name.
+    if (flags & SND_MEMORY) return 0;
+    return sink->Play(soundName, flags) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,130 @@
+#include "platform/win16/SoundDecoder.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win16/DefaultChime.h"
+
+namespace win16 {
+
+namespace {
+
+class WavFileSource : public SoundSource {
+ public:
+  WavFileSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {
+    if (info_.channels > kMaxStreamChannels)
+      channels_ = 2;
+    else
+      channels_ = info_.channels;
+  }
+  ~WavFileSource() override { sf_close(file_); }
+
+  int Channels() const override { return channels_; }
+  int Rate() const override { return info_.samplerate; }
+
+  long Read(float* out, long frames) override {
+    if (channels_ == info_.channels) return Finish(sf_readf_float(file_, out, frames));
+    // Many channels: mix the even-numbered ones to the left and the
+    // odd-numbered ones to the right, so every channel is heard.
+    const int in = info_.channels;
+    raw_.resize(static_cast<size_t>(frames) * in);
+    const long got = Finish(sf_readf_float(file_, raw_.data(), frames));
+    const float leftShare = 1.0f / static_cast<float>((in + 1) / 2);
+    const float rightShare = 1.0f / static_cast<float>(in / 2);
+    for (long f = 0; f < got; ++f) {
+      const float* frame = raw_.data() + f * in;
+      float left = 0, right = 0;
+      for (int c = 0; c < in; c += 2) left += frame[c];
+      for (int c = 1; c < in; c += 2) right += frame[c];
+      out[2 * f] = left * leftShare;
+      out[2 * f + 1] = right * rightShare;
+    }
+    return got;
+  }
+
+  bool Rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
+
+ private:
+  long Finish(sf_count_t got) {
+    if (got > 0) return static_cast<long>(got);
+    return sf_error(file_) != SF_ERR_NO_ERROR ? -1 : 0;
+  }
+
+  SNDFILE* file_;
+  SF_INFO info_;
+  int channels_;
+  std::vector<float> raw_;
+};
+
+class ChimeSource : public SoundSource {
+ public:
+  int Channels() const override { return 1; }
+  int Rate() const override { return kChimeRate; }
+  long Read(float* out, long frames) override {
+    const auto& chime = DefaultChimeSamples();
+    const long n = std::min<long>(frames, static_cast<long>(chime.size() - pos_));
+    std::copy_n(chime.begin() + pos_, n, out);
+    pos_ += n;
+    return n;
+  }
+  bool Rewind() override {
+    pos_ = 0;
+    return true;
+  }
+
+ private:
+  size_t pos_ = 0;
+};
+
+bool IsWavContainer(int format) {
+  const int major = format & SF_FORMAT_TYPEMASK;
+  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundSource> OpenWavFile(const std::string& hostPath, std::string* why) {
+  auto fail = [&](const std::string& text) -> std::unique_ptr<SoundSource> {
+    if (why) *why = text;
+    return nullptr;
+  };
+  if (hostPath.empty()) return fail("no file");
+  // O_NONBLOCK so that opening a FIFO does not wait for a writer; the check
+  // on the open descriptor leaves no window for a swap.
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+  if (!file) {
+    const std::string text = sf_strerror(nullptr);
+    return fail(text);  // sf_open_fd closes the descriptor when it fails
+  }
+  if (!IsWavContainer(info.format)) {
+    sf_close(file);
+    return fail("not a WAV file");
+  }
+  if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+    sf_close(file);
+    return fail("unsupported channel count or sample rate");
+  }
+  return std::make_unique<WavFileSource>(file, info);
+}
+
+std::unique_ptr<SoundSource> OpenDefaultChime() {
+  return std::make_unique<ChimeSource>();
+}
+
+}  // namespace win16
