@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Sound goes to SDL's silent dummy driver unless a test asks for another.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   Application->Initialize();
   return RUN_ALL_TESTS();
 }
