@@ -38,8 +38,14 @@ class TBitBtn : public TControl {
   void Click();
   TNotifyEvent OnClick;
 
+  int Margin() const { return margin_; }
+
+ protected:
+  std::string RoleName() const override { return "Button"; }
+
  private:
   void UpdateGlyph();
+  int margin_ = -1;
   std::string caption_;
   TBitBtnKind kind_ = TBitBtnKind::bkCustom;
   TButtonStyle style_ = TButtonStyle::bsAutoDetect;

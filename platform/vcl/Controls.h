@@ -55,6 +55,13 @@ class TComponent : public TObject {
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }
+  // What this component owns, in creation order.
+  const std::vector<TComponent*>& Components() const { return owned_; }
+
+ protected:
+  // Destroys the owned components now, newest first (a window does this
+  // before it takes its widgets down).
+  void DestroyComponents();
 
  private:
   TComponent* owner_;
@@ -97,18 +104,42 @@ class TControl : public TComponent {
   bool Focused() const;
   void SetFocus();
 
+  // Called once for each control of a window, in creation order, when the
+  // window is first shown, before its OnShow handler (the moment the original
+  // platform created the control's own window).
+  virtual void WindowCreated() {}
+
   // The Qt widget behind the control, for the platform and widget tests.
   QWidget* Widget() const { return widget_; }
+  // The controls placed inside this one, in creation order.
+  const std::vector<TControl*>& Controls() const { return children_; }
+
+  // Rebuilds the keyboard focus chain of the window holding `control` from
+  // the tab orders: each container's controls in their order, a container's
+  // own controls right after it, depth first.
+  static void UpdateTabChain(TControl* control);
+  // Sets the widget's accessible name: the caption without '&', the caption
+  // of a label that names this control, or else the control's role.
+  void UpdateAccessibleName();
+  // Set by a label whose FocusControl this control is.
+  void SetAccessibleLabel(const std::string& label);
 
  protected:
   // The widget is owned by the parent's widget; `parent` may be null for a
   // top-level window.
   TControl(TComponent* owner, TControl* parent, QWidget* widget);
+  // The widget that holds a control's children: a window's client area, a
+  // panel itself. Subclasses create their widget inside it.
+  static QWidget* ContainerWidget(TControl* parent);
+  virtual QWidget* ChildContainer() const { return widget_; }
   // Runs an event handler; an exception that leaves it goes to the
   // application's default error report and never unwinds into Qt.
   void Dispatch(const TNotifyEvent& handler);
   // Applies the font to the widget; controls with parts override it.
   virtual void ApplyFont();
+  // The word that names the control for accessibility when it has no
+  // caption ("Edit", "Panel", ...).
+  virtual std::string RoleName() const { return "Control"; }
 
  private:
   TControl* parent_;
@@ -116,6 +147,12 @@ class TControl : public TComponent {
   TFont font_;
   int tabOrder_ = 0;
   bool tabStop_ = true;
+  bool enabled_ = true;
+  bool visible_ = true;
+  int tabFocusPolicy_ = 0;
+  std::string caption_;
+  std::string accessibleLabel_;
+  std::vector<TControl*> children_;
 };
 
 // Runs a callable at the dispatch boundary (see TControl::Dispatch).

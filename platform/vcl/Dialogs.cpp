@@ -1,0 +1,193 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "VclQt.h"
+
+using namespace vcl::detail;
+using vcl::testing::ShownMessage;
+
+namespace {
+
+vcl::testing::MessagePresenter& PresenterSlot() {
+  static vcl::testing::MessagePresenter presenter;
+  return presenter;
+}
+
+TModalResult ResultOf(const std::string& caption) {
+  const std::string plain = StripAccel(caption);
+  if (plain == "Yes") return mrYes;
+  if (plain == "No") return mrNo;
+  if (plain == "OK" || plain == "Ok") return mrOk;
+  if (plain == "Cancel") return mrCancel;
+  return mrNone;
+}
+
+QStyle::StandardPixmap IconOf(ShownMessage::Icon icon) {
+  switch (icon) {
+    case ShownMessage::Icon::Information:
+      return QStyle::SP_MessageBoxInformation;
+    case ShownMessage::Icon::Question:
+      return QStyle::SP_MessageBoxQuestion;
+    case ShownMessage::Icon::Warning:
+      return QStyle::SP_MessageBoxWarning;
+    case ShownMessage::Icon::Stop:
+      break;
+  }
+  return QStyle::SP_MessageBoxCritical;
+}
+
+// Our own box (no sound): icon, bold text wrapped at half the screen width,
+// a row of buttons; the first button is the default and has the focus.
+class MessageBox : public QDialog {
+ public:
+  explicit MessageBox(const ShownMessage& m) : QDialog(nullptr) {
+    setWindowTitle(ToQ(m.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(IconOf(m.icon), nullptr, this).pixmap(side, side));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setAccessibleName(QStringLiteral("Icon"));
+    iconLabel = icon;
+    auto* text = new QLabel(this);
+    text->setTextFormat(Qt::PlainText);
+    text->setText(ToQ(m.text));
+    text->setWordWrap(true);
+    text->setFont(MapPointFont("MS Sans Serif", 8, true));
+    // The text takes the room it needs on one line, and wraps only past half
+    // the screen's width.
+    const QRect needed = QFontMetrics(text->font())
+                             .boundingRect(QRect(0, 0, std::max(1, area.width() / 2), 100000),
+                                           Qt::TextWordWrap | Qt::AlignLeft, ToQ(m.text));
+    text->setFixedSize(needed.width() + 1, needed.height());
+    text->setAccessibleName(ToQ(m.text));
+    textLabel = text;
+    top->addWidget(icon);
+    top->addSpacing(12);
+    top->addWidget(text, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (size_t i = 0; i < m.buttons.size(); ++i) {
+      auto* b = new QPushButton(ToQ(m.buttons[i]), this);
+      b->setAccessibleName(ToQ(StripAccel(m.buttons[i])));
+      const TModalResult r = ResultOf(m.buttons[i]);
+      connect(b, &QPushButton::clicked, this, [this, r] { done(r); });
+      if (i == 0) {
+        b->setDefault(true);
+        first = b;
+      }
+      buttons.push_back(b);
+      row->addWidget(b);
+      if (r == mrNo || r == mrCancel) escapeResult = r;
+    }
+    row->addStretch(1);
+    // OK alone answers Escape too.
+    if (escapeResult == mrNone && m.buttons.size() == 1) escapeResult = ResultOf(m.buttons[0]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(10);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    adjustSize();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    if (first) first->setFocus(Qt::OtherFocusReason);
+  }
+
+  void reject() override {
+    // Escape and the close box answer No (or the single OK); a box with no
+    // such answer stays.
+    if (escapeResult != mrNone) done(escapeResult);
+  }
+
+  QLabel* iconLabel = nullptr;
+  QLabel* textLabel = nullptr;
+  QPushButton* first = nullptr;
+  std::vector<QPushButton*> buttons;
+  TModalResult escapeResult = mrNone;
+};
+
+TModalResult RealBox(const ShownMessage& m) {
+  if (!QApplication::instance()) return m.buttons.empty() ? mrNone : ResultOf(m.buttons[0]);
+  MessageBox box(m);
+  box.setObjectName(QStringLiteral("belvaneMessageBox"));
+  const int r = box.exec();
+  return r;
+}
+
+}  // namespace
+
+namespace vcl::testing {
+
+void SetMessagePresenter(MessagePresenter presenter) {
+  PresenterSlot() = std::move(presenter);
+}
+
+TModalResult PresentMessage(const ShownMessage& message) {
+  if (PresenterSlot()) {
+    auto presenter = PresenterSlot();
+    return presenter(message);
+  }
+  return RealBox(message);
+}
+
+}  // namespace vcl::testing
+
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                        int /*helpContext*/) {
+  ShownMessage m;
+  m.text = text;
+  switch (type) {
+    case TMsgDlgType::mtInformation:
+      m.caption = "Information";
+      m.icon = ShownMessage::Icon::Information;
+      break;
+    case TMsgDlgType::mtConfirmation:
+      m.caption = "Confirm";
+      m.icon = ShownMessage::Icon::Question;
+      break;
+    case TMsgDlgType::mtWarning:
+      m.caption = "Warning";
+      m.icon = ShownMessage::Icon::Warning;
+      break;
+    case TMsgDlgType::mtError:
+      m.caption = "Error";
+      m.icon = ShownMessage::Icon::Stop;
+      break;
+    case TMsgDlgType::mtCustom:
+      m.caption = "";
+      m.icon = ShownMessage::Icon::Information;
+      break;
+  }
+  auto has = [&](TMsgDlgBtn b) {
+    for (TMsgDlgBtn x : buttons)
+      if (x == b) return true;
+    return false;
+  };
+  // Buttons always stand in this order, left to right.
+  if (has(TMsgDlgBtn::mbYes)) m.buttons.push_back("&Yes");
+  if (has(TMsgDlgBtn::mbNo)) m.buttons.push_back("&No");
+  if (has(TMsgDlgBtn::mbOK)) m.buttons.push_back("&OK");
+  if (has(TMsgDlgBtn::mbCancel)) m.buttons.push_back("Cancel");
+  if (m.buttons.empty()) m.buttons.push_back("&OK");
+  return vcl::testing::PresentMessage(m);
+}

@@ -16,8 +16,8 @@ using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 // kind, with the kind's icon; OK alone answers Enter and Escape; with Yes and
 // No, Yes is on the left, the default and focused, and Escape answers No. It
 // makes no sound. Returns mrOk, mrYes, mrNo or mrCancel.
-TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                        const TMsgDlgButtons& buttons, int helpContext = 0);
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                        int helpContext = 0);
 
 namespace vcl::testing {
 

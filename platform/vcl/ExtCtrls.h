@@ -14,6 +14,10 @@ class TPanel : public TControl {
   TBevelCut BevelInner() const { return inner_; }
   TBevelCut BevelOuter() const { return outer_; }
   // The panel shows no caption of its own in this program.
+
+ protected:
+  std::string RoleName() const override { return "Panel"; }
+
  private:
   TBevelCut inner_ = TBevelCut::bvNone;
   TBevelCut outer_ = TBevelCut::bvRaised;
@@ -26,6 +30,9 @@ class TImage : public TControl {
   void SetPicture(const char* const* xpm);
   void SetStretch(bool stretch);
   bool Stretch() const { return stretch_; }
+
+ protected:
+  std::string RoleName() const override { return "Image"; }
 
  private:
   void Repaint();

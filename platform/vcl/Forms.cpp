@@ -1,0 +1,454 @@
+#include "Forms.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "Menus.h"
+#include "VclQt.h"
+
+using namespace vcl::detail;
+
+// Allocated once and never freed, so it outlives every static destructor.
+TApplication* Application = new TApplication;
+
+namespace {
+
+vcl::testing::ModalHook& ModalHookSlot() {
+  static vcl::testing::ModalHook hook;
+  return hook;
+}
+
+// Every control of a window, depth first in creation order.
+void ForEachControl(const TControl* container, const std::function<void(TControl*)>& fn) {
+  for (TControl* c : container->Controls()) {
+    fn(c);
+    ForEachControl(c, fn);
+  }
+}
+
+// Every component owned under `owner`, in creation order.
+void ForEachOwned(const TComponent* owner, const std::function<void(TComponent*)>& fn) {
+  for (TComponent* c : owner->Components()) {
+    fn(c);
+    ForEachOwned(c, fn);
+  }
+}
+
+bool Usable(const TControl* c) {
+  return c && c->Widget() && c->Widget()->isVisible() && c->Widget()->isEnabled();
+}
+
+}  // namespace
+
+namespace vcl::testing {
+void SetModalHook(ModalHook hook) {
+  ModalHookSlot() = std::move(hook);
+}
+}  // namespace vcl::testing
+
+// --- The window widget -----------------------------------------------------
+
+namespace {
+
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+  std::function<void(QCloseEvent*)> onClose;
+  std::function<bool(QKeyEvent*)> onKey;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (onClose)
+      onClose(e);
+    else
+      e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (onKey && onKey(e)) {
+      e->accept();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  TForm* form_;
+};
+
+}  // namespace
+
+struct TForm::Impl {
+  TForm* self = nullptr;
+  FormWindow* window = nullptr;
+  QVBoxLayout* layout = nullptr;
+  QWidget* client = nullptr;
+  QMenuBar* menuBar = nullptr;
+  bool modal = false;    // in the modal loop
+  bool created = false;  // shown once: the controls' windows exist
+  bool placed = false;   // centred once
+  bool closing = false;  // a close from the program itself
+
+  void ApplyFlags() {
+    const TBorderIcons& icons = self->borderIcons_;
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags |= self->borderStyle_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window;
+    if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (self->borderStyle_ == TFormBorderStyle::bsSingle) {
+      if (icons.SystemMenu && icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+      if (icons.SystemMenu && icons.Maximize) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    const bool wasVisible = window->isVisible();
+    window->setWindowFlags(flags);
+    if (wasVisible) window->show();
+  }
+
+  void HandleClose(QCloseEvent* e) {
+    if (closing) {
+      e->accept();
+      return;
+    }
+    // A request from outside: the close box, Alt+F4, the task list.
+    if (Application && Application->MainForm() == self) {
+      e->accept();
+      Application->Terminate();
+      return;
+    }
+    if (modal) {
+      // A dialog without a system menu ends only through its own buttons.
+      e->ignore();
+      if (self->borderIcons_.SystemMenu) self->Close();
+      return;
+    }
+    e->accept();
+  }
+
+  bool HandleKey(QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      TBitBtn* target = nullptr;
+      if (auto* focused = dynamic_cast<TBitBtn*>(self->activeControl_);
+          focused && focused->Focused() && Usable(focused))
+        target = focused;
+      if (!target) {
+        ForEachControl(self, [&](TControl* c) {
+          auto* b = dynamic_cast<TBitBtn*>(c);
+          if (!target && b && b->Default() && Usable(b)) target = b;
+        });
+      }
+      if (!target) return false;
+      target->Click();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      TBitBtn* target = nullptr;
+      ForEachControl(self, [&](TControl* c) {
+        auto* b = dynamic_cast<TBitBtn*>(c);
+        if (!target && b && b->Cancel() && Usable(b)) target = b;
+      });
+      if (!target) return false;
+      target->Click();
+      return true;
+    }
+    return false;
+  }
+
+  void Center() {
+    window->adjustSize();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+  }
+};
+
+TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this)), impl_(new Impl) {
+  impl_->self = this;
+  impl_->window = static_cast<FormWindow*>(Widget());
+  impl_->window->setAttribute(Qt::WA_DeleteOnClose, false);
+  impl_->layout = new QVBoxLayout(impl_->window);
+  impl_->layout->setContentsMargins(0, 0, 0, 0);
+  impl_->layout->setSpacing(0);
+  impl_->layout->setSizeConstraint(QLayout::SetFixedSize);
+  impl_->client = new QWidget(impl_->window);
+  impl_->client->setFixedSize(100, 100);
+  impl_->layout->addWidget(impl_->client);
+  impl_->window->onClose = [this](QCloseEvent* e) { impl_->HandleClose(e); };
+  impl_->window->onKey = [this](QKeyEvent* e) { return impl_->HandleKey(e); };
+  impl_->ApplyFlags();
+  impl_->window->hide();
+  // The window remembers the control that had the focus last.
+  if (qApp) {
+    QObject::connect(qApp, &QApplication::focusChanged, impl_->window,
+                     [this](QWidget*, QWidget* now) {
+                       QWidget* w = Widget();
+                       if (!now || !w || !w->isAncestorOf(now)) return;
+                       TControl* found = nullptr;
+                       ForEachControl(this, [&](TControl* c) {
+                         QWidget* cw = c->Widget();
+                         if (cw && (cw == now || cw->isAncestorOf(now)))
+                           found = c;  // the deepest wins
+                       });
+                       if (found) activeControl_ = found;
+                     });
+  }
+}
+
+TForm::~TForm() {
+  if (impl_->modal && modalResult_ == mrNone) modalResult_ = mrCancel;
+  DestroyComponents();
+  if (Application) Application->Unregister(this);
+}
+
+QWidget* TForm::Client() const {
+  return impl_->client;
+}
+
+void TForm::SetClientSize(int width, int height) {
+  impl_->client->setFixedSize(std::max(0, width), std::max(0, height));
+  impl_->window->adjustSize();
+}
+
+int TForm::ClientWidth() const {
+  return impl_->client->width();
+}
+int TForm::ClientHeight() const {
+  return impl_->client->height();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  impl_->ApplyFlags();
+}
+
+void TForm::SetBorderIcons(const TBorderIcons& icons) {
+  borderIcons_ = icons;
+  impl_->ApplyFlags();
+}
+
+void TForm::SetIcon(const char* const* xpm) {
+  QPixmap pm = PixmapFromXpm(xpm);
+  if (!pm.isNull()) impl_->window->setWindowIcon(QIcon(pm));
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  menu_ = menu;
+  if (impl_->menuBar) {
+    impl_->layout->removeWidget(impl_->menuBar);
+    delete impl_->menuBar;
+    impl_->menuBar = nullptr;
+  }
+  if (menu) {
+    impl_->menuBar = new QMenuBar(impl_->window);
+    impl_->menuBar->setNativeMenuBar(false);
+    impl_->layout->setMenuBar(impl_->menuBar);
+    menu->AttachTo(impl_->menuBar);
+  }
+  impl_->window->adjustSize();
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  activeControl_ = control;
+  if (control && impl_->window->isVisible()) control->SetFocus();
+}
+
+void TForm::Show() {
+  if (impl_->window->isVisible()) {
+    // Already up: only brought to the front.
+    impl_->window->raise();
+    impl_->window->activateWindow();
+    return;
+  }
+  if (!impl_->created) {
+    impl_->created = true;
+    ForEachOwned(this, [](TComponent* c) {
+      if (auto* control = dynamic_cast<TControl*>(c)) {
+        control->UpdateAccessibleName();
+        DispatchEvent([control] { control->WindowCreated(); });
+      }
+    });
+    UpdateTabChain(this);
+  }
+  Dispatch(OnShow);
+  if (!impl_->placed) {
+    impl_->placed = true;
+    if (position_ == TPosition::poScreenCenter) impl_->Center();
+  }
+  impl_->window->show();
+  impl_->window->raise();
+  impl_->window->activateWindow();
+  if (activeControl_ && activeControl_->Widget()) activeControl_->SetFocus();
+}
+
+void TForm::Hide() {
+  if (impl_->modal && modalResult_ == mrNone) SetModalResult(mrCancel);
+  impl_->closing = true;
+  impl_->window->hide();
+  impl_->closing = false;
+}
+
+void TForm::Close() {
+  if (impl_->modal) {
+    if (modalResult_ == mrNone) SetModalResult(mrCancel);
+    return;
+  }
+  if (Application && Application->MainForm() == this) {
+    Hide();
+    Application->Terminate();
+    return;
+  }
+  Hide();
+}
+
+bool TForm::Modal() const {
+  return impl_->modal;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  // The modal loop looks at the result after each event, so a handler may
+  // still take it back (set mrNone) before its event is done.
+  if (result != mrNone && impl_->modal) {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+  }
+}
+
+TModalResult TForm::ShowModal() {
+  if (impl_->modal) return mrNone;  // already showing modally
+  modalResult_ = mrNone;
+
+  QPointer<QWidget> previous = QApplication::activeWindow();
+  std::vector<QPointer<QWidget>> disabled;
+  if (Application) {
+    for (TForm* other : Application->Forms()) {
+      QWidget* w = other == this ? nullptr : other->Widget();
+      if (w && w->isEnabled()) {
+        w->setEnabled(false);
+        disabled.emplace_back(w);
+      }
+    }
+  }
+
+  impl_->modal = true;
+  Show();
+  QPointer<QWidget> guard = Widget();
+  if (ModalHookSlot()) {
+    QTimer::singleShot(0, Widget(), [this] {
+      if (impl_->modal && ModalHookSlot()) {
+        auto hook = ModalHookSlot();
+        DispatchEvent([&] { hook(this); });
+      }
+    });
+  }
+  while (guard && modalResult_ == mrNone) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    // The program is ending: no dialog may hold it up.
+    if (guard && modalResult_ == mrNone && Application && Application->terminated_ &&
+        Application->mainLoop_)
+      modalResult_ = mrCancel;
+  }
+  if (!guard) return mrCancel;  // destroyed while showing
+  impl_->modal = false;
+
+  impl_->closing = true;
+  impl_->window->hide();
+  impl_->closing = false;
+  for (auto& w : disabled) {
+    if (w) w->setEnabled(true);
+  }
+  if (previous && previous->isVisible()) {
+    previous->raise();
+    previous->activateWindow();
+  }
+  return modalResult_;
+}
+
+void TForm::DoCreate() {
+  Dispatch(OnCreate);
+}
+
+// --- TApplication ----------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (!QApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "belvane";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  static bool once = false;
+  if (once) return;
+  once = true;
+  QApplication::setApplicationName(QStringLiteral("belvane"));
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+    QApplication::setStyle(style);
+  // Hiding the last visible window (a dialog) must not end the program; the
+  // main window's close does that.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+}
+
+void TApplication::Register(TForm* form) {
+  forms_.push_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Unregister(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+int TApplication::Run() {
+  Initialize();
+  if (mainForm_ && !terminated_) {
+    mainForm_->Show();
+    QEventLoop loop;
+    mainLoop_ = &loop;
+    if (!terminated_) loop.exec();
+    mainLoop_ = nullptr;
+  }
+  // The windows go in reverse order of creation.
+  while (!forms_.empty()) delete forms_.back();
+  terminated_ = false;
+  return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (mainLoop_) mainLoop_->exit(0);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  vcl::testing::ShownMessage box;
+  box.text = std::string(e.what()) + ".";
+  box.caption = title_.substr(0, 63);
+  box.icon = vcl::testing::ShownMessage::Icon::Stop;
+  box.buttons = {"OK"};
+  box.isErrorReport = true;
+  vcl::testing::PresentMessage(box);
+}

@@ -8,6 +8,7 @@
 #include "Controls.h"
 
 class TMainMenu;
+class QEventLoop;
 
 enum class TFormBorderStyle { bsSingle, bsDialog };
 
@@ -68,10 +69,13 @@ class TForm : public TControl {
 
   // Called by TApplication::CreateForm after construction.
   void DoCreate();
+  // Whether the window is running its modal loop now.
+  bool Modal() const;
 
  protected:
   // The client area widget, parent of the form's controls.
   QWidget* Client() const;
+  QWidget* ChildContainer() const override { return Client(); }
 
  private:
   friend class TApplication;
@@ -125,8 +129,11 @@ class TApplication : public TComponent {
   const std::vector<TForm*>& Forms() const { return forms_; }
 
  private:
+  friend class TForm;
   void Register(TForm* form);
+  void Unregister(TForm* form);
   std::string title_;
+  QEventLoop* mainLoop_ = nullptr;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   bool terminated_ = false;

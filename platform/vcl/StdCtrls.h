@@ -22,6 +22,7 @@ class TLabel : public TControl {
 
  protected:
   void ApplyFont() override;
+  std::string RoleName() const override { return "Label"; }
 
  private:
   void Resize();
@@ -39,4 +40,7 @@ class TEdit : public TControl {
   bool ReadOnly() const;
   void SetReadOnly(bool readOnly);
   void SetColor(uint32_t rgb);
+
+ protected:
+  std::string RoleName() const override { return "Edit"; }
 };

@@ -1,0 +1,178 @@
+// The message box: what it shows through the presenter, and the real box
+// answering the keyboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "WidgetTestSupport.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+
+using namespace widgets_test;
+using vcl::testing::ShownMessage;
+
+namespace {
+
+QFont MapBoldFont() {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPointSize(8);
+  f.setBold(true);
+  return f;
+}
+
+TEST(WidgetsMessageDlg, ShowsCaptionIconAndButtonsByKindThroughThePresenter) {
+  using B = std::vector<std::string>;
+  struct Case {
+    TMsgDlgType type;
+    TMsgDlgButtons buttons;
+    const char* caption;
+    ShownMessage::Icon icon;
+    B shown;
+    TModalResult answer;
+  } cases[] = {
+      {TMsgDlgType::mtInformation,
+       {TMsgDlgBtn::mbOK},
+       "Information",
+       ShownMessage::Icon::Information,
+       B{"&OK"},
+       mrOk},
+      {TMsgDlgType::mtConfirmation,
+       {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes},
+       "Confirm",
+       ShownMessage::Icon::Question,
+       B{"&Yes", "&No"},
+       mrNo},
+      {TMsgDlgType::mtWarning,
+       {TMsgDlgBtn::mbOK},
+       "Warning",
+       ShownMessage::Icon::Warning,
+       B{"&OK"},
+       mrOk},
+      {TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, "Error", ShownMessage::Icon::Stop, B{"&OK"}, mrOk},
+  };
+  for (const auto& c : cases) {
+    RecordingPresenter presenter;
+    presenter.answer = [&](const ShownMessage&) { return c.answer; };
+    EXPECT_EQ(MessageDlg("Delete DING.WAV?", c.type, c.buttons), c.answer);
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    const ShownMessage& m = presenter.shown[0];
+    EXPECT_EQ(m.text, "Delete DING.WAV?");
+    EXPECT_EQ(m.caption, c.caption);
+    EXPECT_EQ(m.icon, c.icon);
+    EXPECT_EQ(m.buttons, c.shown);
+    EXPECT_FALSE(m.isErrorReport);
+  }
+}
+
+// Runs `drive` on the real box once it is up; returns what MessageDlg gave.
+struct RealBox {
+  QDialog* box = nullptr;
+  QString title;
+  QString focusedText;
+  QFont textFont;
+  QPoint centreOffset;
+  bool textWraps = false;
+  int textHeight = 0;
+};
+
+TModalResult Drive(TMsgDlgType type, const TMsgDlgButtons& buttons, Qt::Key key, RealBox& seen,
+                   const std::string& text = "Move DING.WAV to C:\\SOUNDS?") {
+  QTimer::singleShot(0, [&, key] {
+    ASSERT_TRUE(
+        WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
+    seen.box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(seen.box, 5000));
+    seen.title = seen.box->windowTitle();
+    if (auto* f = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+      seen.focusedText = f->text();
+    for (QLabel* l : seen.box->findChildren<QLabel*>()) {
+      if (!l->text().isEmpty()) {
+        seen.textFont = l->font();
+        seen.textWraps = l->wordWrap();
+        seen.textHeight = l->height();
+      }
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    seen.centreOffset = seen.box->frameGeometry().center() - area.center();
+    QTest::keyClick(QApplication::focusWidget(), key);
+  });
+  return MessageDlg(text, type, buttons);
+}
+
+TEST(WidgetsMessageDlg, RealBoxAnswersTheKeyboard) {
+  const TMsgDlgButtons yesNo{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
+  const TMsgDlgButtons ok{TMsgDlgBtn::mbOK};
+  struct Case {
+    TMsgDlgType type;
+    TMsgDlgButtons buttons;
+    Qt::Key key;
+    TModalResult result;
+    const char* title;
+    const char* focused;
+  } cases[] = {
+      {TMsgDlgType::mtConfirmation, yesNo, Qt::Key_Return, mrYes, "Confirm", "&Yes"},
+      {TMsgDlgType::mtConfirmation, yesNo, Qt::Key_Escape, mrNo, "Confirm", "&Yes"},
+      {TMsgDlgType::mtInformation, ok, Qt::Key_Return, mrOk, "Information", "&OK"},
+      {TMsgDlgType::mtInformation, ok, Qt::Key_Escape, mrOk, "Information", "&OK"},
+  };
+  for (const auto& c : cases) {
+    RealBox seen;
+    EXPECT_EQ(Drive(c.type, c.buttons, c.key, seen), c.result) << c.title << " key " << c.key;
+    EXPECT_EQ(seen.title.toStdString(), c.title);
+    EXPECT_EQ(seen.focusedText.toStdString(), c.focused);
+    EXPECT_TRUE(seen.textFont.bold());
+    EXPECT_EQ(seen.textFont.pointSize(), 8);
+    EXPECT_TRUE(seen.textWraps);
+    // A short text stays on one line.
+    EXPECT_LT(seen.textHeight, 2 * QFontMetrics(seen.textFont).lineSpacing());
+    EXPECT_LE(std::abs(seen.centreOffset.x()), 2);
+    EXPECT_LE(std::abs(seen.centreOffset.y()), 2);
+  }
+}
+
+TEST(WidgetsMessageDlg, RealBoxWrapsLongTextAtHalfTheScreen) {
+  std::string words;
+  for (int i = 0; i < 80; ++i) words += "word ";
+  RealBox seen;
+  QSize textSize;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    QWidget* box = QApplication::activeModalWidget();
+    for (QLabel* l : box->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) textSize = l->size();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(MessageDlg(words, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}), mrOk);
+  const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+  EXPECT_LE(textSize.width(), half + 1);
+  EXPECT_GT(textSize.width(), half * 3 / 4);
+  EXPECT_GT(textSize.height(), 2 * QFontMetrics(MapBoldFont()).lineSpacing());
+}
+
+TEST(WidgetsErrorReport, RealBoxShowsTheTitleAndAnswersOK) {
+  const std::string oldTitle = Application->Title();
+  Application->SetTitle("Belvane version 1.5");
+  QString title;
+  QStringList buttons;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    QWidget* box = QApplication::activeModalWidget();
+    title = box->windowTitle();
+    for (auto* b : box->findChildren<QPushButton*>()) buttons << b->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Application->ShowException(std::runtime_error("Disk full"));
+  Application->SetTitle(oldTitle);
+  EXPECT_EQ(title, QStringLiteral("Belvane version 1.5"));
+  EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+
+namespace widgets_test {
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+bool ShowActive(TForm& form) {
+  form.Show();
+  return QTest::qWaitForWindowActive(form.Widget(), 5000);
+}
+
+RecordingPresenter::RecordingPresenter() {
+  vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& m) {
+    shown.push_back(m);
+    if (answer) return answer(m);
+    return mrOk;
+  });
+}
+
+RecordingPresenter::~RecordingPresenter() {
+  vcl::testing::SetMessagePresenter(nullptr);
+}
+
+ScopedModalHook::ScopedModalHook(vcl::testing::ModalHook hook) {
+  vcl::testing::SetModalHook(std::move(hook));
+}
+
+ScopedModalHook::~ScopedModalHook() {
+  vcl::testing::SetModalHook(nullptr);
+}
+
+}  // namespace widgets_test

@@ -1,0 +1,45 @@
+// Helpers for the widget tests: waiting on the event loop, recording what
+// message boxes showed, and scoped test hooks.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+
+class QWidget;
+
+namespace widgets_test {
+
+// Processes events until `done` holds or the timeout passes; true when it
+// held.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Shows the window and waits until it is the active one.
+bool ShowActive(TForm& form);
+
+// Records each box shown through the presenter and answers with the result
+// of `answer` (by default: the first button's answer, mrOk for "OK").
+class RecordingPresenter {
+ public:
+  RecordingPresenter();
+  ~RecordingPresenter();
+  std::vector<vcl::testing::ShownMessage> shown;
+  std::function<TModalResult(const vcl::testing::ShownMessage&)> answer;
+};
+
+// Installs a modal hook for the life of the object.
+class ScopedModalHook {
+ public:
+  explicit ScopedModalHook(vcl::testing::ModalHook hook);
+  ~ScopedModalHook();
+};
+
+// The form's window is the top-level of its widget.
+inline QWidget* WindowOf(TForm& form) {
+  return form.Widget();
+}
+
+}  // namespace widgets_test
