@@ -40,10 +40,10 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
   HFILE Handle() const { return handle_; }
-  bool Commit() {
+  bool Commit(bool durable) {
     const HFILE h = handle_;
     handle_ = HFILE_ERROR;  // the commit consumes the handle either way
-    return win16::CommitReplacement(h);
+    return win16::CommitReplacement(h, durable);
   }
 
  private:
@@ -55,19 +55,21 @@ int CodeOr(int fallback) {
   return code != 0 ? code : fallback;
 }
 
-}  // namespace
+// What a finished copy must survive. Replacing a file, or a move that
+// deletes its source next, flushes the copy to the medium before it takes its
+// place, so that a crash cannot cost the only good copy; a copy to a new name
+// leaves the source as it was and needs no flush.
+enum class Durability { AsNeeded, ForMove };
 
-namespace FileOps {
-
-void CopyFileTo(const std::string& source, const std::string& dest) {
+void CopyChunks(const std::string& source, const std::string& dest, Durability durability) {
   std::string target = ExpandFileName(dest);
-  if (HasAttributes(target, dos::faDirectory)) {
+  if (FileOps::HasAttributes(target, dos::faDirectory)) {
     // A drive root ("C:\") already ends with its backslash.
     if (target.empty() || target.back() != '\\') target += '\\';
     target += dos::FileNamePart(source);
   }
 
-  const std::unique_ptr<char[]> buffer(new char[ChunkSize]);
+  const std::unique_ptr<char[]> buffer(new char[FileOps::ChunkSize]);
   SourceFile from(source);
   if (from.Handle() < 0) throw EFOpenError(Format(SFOpenError, source));
   Replacement to(target);
@@ -75,19 +77,29 @@ void CopyFileTo(const std::string& source, const std::string& dest) {
 
   int64_t copied = 0;
   for (;;) {
-    const long got = _hread(from.Handle(), buffer.get(), ChunkSize);
+    const long got = _hread(from.Handle(), buffer.get(), FileOps::ChunkSize);
     if (got < 0) throw EInOutError(CodeOr(dos::kAccessDenied));
     if (got > 0) {
       if (_hwrite(to.Handle(), buffer.get(), got) != got) throw EInOutError(CodeOr(dos::kDiskFull));
       copied += got;
     }
-    if (got < ChunkSize) break;
+    if (got < FileOps::ChunkSize) break;
   }
   // A read that came short before the end of the file is a failure, not the
   // end: the copy would silently lack the rest.
   const long end = _llseek(from.Handle(), 0, 2);
   if (end > copied) throw EInOutError(dos::kReadBeyondEnd);
-  if (!to.Commit()) throw EInOutError(CodeOr(dos::kAccessDenied));
+  const bool replacing = FileGetAttr(target) >= 0;
+  if (!to.Commit(replacing || durability == Durability::ForMove))
+    throw EInOutError(CodeOr(dos::kAccessDenied));
+}
+
+}  // namespace
+
+namespace FileOps {
+
+void CopyFileTo(const std::string& source, const std::string& dest) {
+  CopyChunks(source, dest, Durability::AsNeeded);
 }
 
 void MoveFileTo(const std::string& source, const std::string& dest) {
@@ -95,7 +107,7 @@ void MoveFileTo(const std::string& source, const std::string& dest) {
   if (RenameFile(source, target)) return;
   if (HasAttributes(source, dos::faReadOnly)) throw EFCantMove(Format(SCantMove, source));
   // The source goes only after a complete copy: CopyFileTo raises otherwise.
-  CopyFileTo(source, target);
+  CopyChunks(source, target, Durability::ForMove);
   DeleteFile(source);
 }
 

@@ -181,7 +181,10 @@ bool IsHeldAgainstWriters(const std::string& hostPath);
 // (atomically, by rename). AbandonReplacement removes it. The target itself
 // is checked as CreateFile checks it (read-only, held against writers).
 int CreateReplacement(const std::string& path, int& fd);
-int CommitReplacement(int fd);
+// `durable` flushes the data to the medium before the rename, so that a crash
+// right after cannot leave the target empty; a copy that replaces nothing and
+// deletes nothing can do without.
+int CommitReplacement(int fd, bool durable = true);
 int AbandonReplacement(int fd);
 
 // Renames; never replaces an existing entry, never crosses drives.

@@ -200,7 +200,7 @@ int CreateReplacement(const std::string& path, int& fd) {
   return kOk;
 }
 
-int CommitReplacement(int fd) {
+int CommitReplacement(int fd, bool durable) {
   OpenRecord r;
   {
     std::lock_guard<std::mutex> lock(g_filesMutex);
@@ -220,7 +220,7 @@ int CommitReplacement(int fd) {
     close(fd);
     return fail(rc);
   }
-  if (fsync(fd) != 0) {
+  if (durable && fsync(fd) != 0) {
     int err = errno;
     close(fd);
     return fail(FromErrno(err));

@@ -168,8 +168,8 @@ HFILE CreateReplacement(const char* path) {
   return Result(code, fd);
 }
 
-bool CommitReplacement(HFILE file) {
-  return Result(dos::CommitReplacement(file), 0) == 0;
+bool CommitReplacement(HFILE file, bool durable) {
+  return Result(dos::CommitReplacement(file, durable), 0) == 0;
 }
 
 void AbandonReplacement(HFILE file) {

@@ -50,7 +50,8 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
 // Replacement files for the copy routine: the data goes to a hidden sibling
 // and takes the target's place only on commit.
 HFILE CreateReplacement(const char* path);
-bool CommitReplacement(HFILE file);
+// `durable`: flush to the medium first (see dos::CommitReplacement).
+bool CommitReplacement(HFILE file, bool durable = true);
 void AbandonReplacement(HFILE file);
 
 // The DOS error code of the last handle call on this thread that failed or
