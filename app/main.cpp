@@ -21,10 +21,9 @@ int main() {
     std::fprintf(stderr, "belvane: %s\n", problem.c_str());
     return 2;
   }
+  Application->Initialize();
   // The audio device opens in the background, so the first Play is prompt.
   win16::PrepareSound();
-
-  Application->Initialize();
   Application->SetTitle("Belvane version 1.5");
   // The main window first: its FormCreate runs before any dialog exists.
   Application->CreateForm(frmSound);

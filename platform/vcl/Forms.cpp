@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Buttons.h"
 #include "Dialogs.h"
@@ -390,8 +392,23 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
 
+// Without a display Qt aborts with several lines of plugin talk; say it in one
+// line and end cleanly instead.
+static void RequireDisplay() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return;
+  std::fprintf(stderr,
+               "belvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start it "
+               "from a desktop session\n");
+  std::exit(1);
+}
+
 void TApplication::Initialize() {
   if (!QApplication::instance()) {
+    RequireDisplay();
     static int argc = 1;
     static char name[] = "belvane";
     static char* argv[] = {name, nullptr};
