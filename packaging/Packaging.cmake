@@ -23,6 +23,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keeps a collection of WAV sound files in 
 set(CPACK_PACKAGE_CONTACT "Belvane developers <belvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Found at run time, not linked: the X11 platform plugin and a sans-serif face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       {"FileOps::CopyFileTo",
        [&] {
          try {
-           FileOps::CopyFileTo("C:\\SOURCE.BIN", "C:\\OUT");
+           FileOps::CopyFileTo("C:\\source.bin", "C:\\OUT");
            return 0;
          } catch (const std::exception& e) {
            std::fprintf(stderr, "CopyFileTo: %s\n", e.what());
