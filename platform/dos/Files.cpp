@@ -183,7 +183,9 @@ int CreateReplacement(const std::string& path, int& fd) {
   }
   const size_t slash = host.rfind('/');
   const std::string dir = host.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = JoinHost(dir, "." + host.substr(slash + 1) + ".XXXXXX");
+  // The hidden sibling must fit in a host name even when the target's name
+  // uses all of it; it only has to be unique in the folder.
+  std::string temp = JoinHost(dir, "." + host.substr(slash + 1, 200) + ".XXXXXX");
   int got = mkostemp(temp.data(), O_CLOEXEC);
   if (got < 0) return FromErrno(errno);
   const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
