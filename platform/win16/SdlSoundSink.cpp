@@ -257,6 +257,15 @@ void Engine::Serve(std::unique_lock<std::mutex>& lock) {
       const int bytes = static_cast<int>(got * source->Channels() * sizeof(float));
       if (got <= 0 || SDL_AudioStreamPut(current_->stream, block.data(), bytes) != 0) {
         // The end, or damage part-way: what was decoded still plays out.
+        // A converting stream holds back the last frames it was given for
+        // its resampling filter and does not give them up on a flush; a
+        // little silence behind them pushes them through.
+        if (source->Rate() != have_.freq) {
+          const size_t padFrames = std::max(1024, source->Rate() / 20);
+          std::vector<float> pad(padFrames * source->Channels(), 0.0f);
+          SDL_AudioStreamPut(current_->stream, pad.data(),
+                             static_cast<int>(pad.size() * sizeof(float)));
+        }
         SDL_AudioStreamFlush(current_->stream);
         current_->ended = true;
       }

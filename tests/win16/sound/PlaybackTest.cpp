@@ -45,10 +45,11 @@ TEST_F(SndPlayback, DeviceGetsTheDecodedSamples) {
 }
 
 // Another rate and channel count than the device's: SDL converts; the sound
-// keeps its length and its level, and mono reaches both channels alike.
+// keeps its length (its last blocks too: the converter holds frames back
+// for its filter) and its level, and mono reaches both channels alike.
 TEST_F(SndPlayback, OtherFormatsAreConverted) {
-  const int rate = 8000;
-  const long frames = rate / 2;
+  const int rate = 22050;
+  const long frames = rate;  // several decode blocks
   const std::string name = Wav("LOW.WAV", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, rate,
                                soundtest::Constant(0.5f, 1, frames));
   DeviceFormat(44100, 2);
@@ -60,7 +61,7 @@ TEST_F(SndPlayback, OtherFormatsAreConverted) {
     loud += std::fabs(out[i] - 0.5f) < 0.01f;
   }
   const double expectedFrames = frames * 44100.0 / rate;
-  EXPECT_NEAR(static_cast<double>(loud), expectedFrames, expectedFrames * 0.02);
+  EXPECT_NEAR(static_cast<double>(loud), expectedFrames, expectedFrames * 0.005);
 }
 
 TEST_F(SndPlayback, SynchronousPlayReturnsAfterTheEnd) {
