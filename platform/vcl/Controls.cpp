@@ -142,8 +142,10 @@ TControl::~TControl() {
   }
   for (TControl* child : children_) child->parent_ = nullptr;
   if (widget_) {
+    // The widget's destroyed signal still reaches this control (which is
+    // alive until this body ends) and Qt's own receivers, among them the
+    // accessibility cache, which must forget the widget too.
     QWidget* w = widget_;
-    QObject::disconnect(w, &QObject::destroyed, nullptr, nullptr);
     widget_ = nullptr;
     delete w;
   }
