@@ -1,6 +1,7 @@
 #include "platform/vcl/FileCtrlModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace vcl::filectrl {
@@ -128,6 +129,8 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
   return dos::kOk;
 }
 
+// The whole entry is shown in lower case, volume label and network name
+// included, as the directory lists show their names.
 std::string DriveText(const dos::Drive& drive, bool ready) {
   std::string text(1, char(drive.letter | 0x20));
   text += ':';
@@ -135,14 +138,16 @@ std::string DriveText(const dos::Drive& drive, bool ready) {
     case dos::DriveKind::Floppy:
       return text;
     case dos::DriveKind::Network:
-      return text + " " + drive.label;
+      text += " " + drive.label;
+      break;
     case dos::DriveKind::Fixed:
     case dos::DriveKind::CdRom:
     case dos::DriveKind::Ram:
+      text += ready && !drive.label.empty() ? " [" + drive.label + "]" : " [ - no volume label - ]";
       break;
   }
-  if (ready && !drive.label.empty()) return text + " [" + drive.label + "]";
-  return text + " [ - no volume label - ]";
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::vector<DriveItem> ReadDriveItems() {

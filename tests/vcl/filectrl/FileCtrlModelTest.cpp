@@ -205,14 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, FileCtrlDriveTextTest,
     ::testing::Values(DriveCase{K::Floppy, "", true, "e:"},
                       DriveCase{K::Floppy, "DISK1", true, "e:"},  // the medium is never read
-                      DriveCase{K::Fixed, "DATA", true, "e: [DATA]"},
+                      DriveCase{K::Fixed, "DATA", true, "e: [data]"},
                       DriveCase{K::Fixed, "", true, "e: [ - no volume label - ]"},
-                      DriveCase{K::CdRom, "AUDIO_CD", true, "e: [AUDIO_CD]"},
+                      DriveCase{K::CdRom, "AUDIO_CD", true, "e: [audio_cd]"},
                       DriveCase{K::CdRom, "AUDIO_CD", false, "e: [ - no volume label - ]"},
                       DriveCase{K::Ram, "", true, "e: [ - no volume label - ]"},
-                      DriveCase{K::Ram, "RAMDISK", true, "e: [RAMDISK]"},
+                      DriveCase{K::Ram, "RAMDISK", true, "e: [ramdisk]"},
                       DriveCase{K::Network, "\\\\server\\sounds", true, "e: \\\\server\\sounds"},
-                      DriveCase{K::Network, "\\\\server\\sounds", false, "e: \\\\server\\sounds"}),
+                      DriveCase{K::Network, "\\\\server\\sounds", false, "e: \\\\server\\sounds"},
+                      DriveCase{K::Network, "\\\\SERVER\\Sounds", true, "e: \\\\server\\sounds"}),
     [](const auto& info) { return "Drive" + std::to_string(info.index); });
 
 TEST(FileCtrlDrivesTest, ListsEveryDriveOfTheTableInLetterOrder) {
@@ -224,7 +225,7 @@ TEST(FileCtrlDrivesTest, ListsEveryDriveOfTheTableInLetterOrder) {
   ASSERT_EQ(items.size(), 5u);
   const char letters[] = {'a', 'c', 'd', 'n', 'r'};
   const K kinds[] = {K::Floppy, K::Fixed, K::CdRom, K::Network, K::Ram};
-  const char* texts[] = {"a:", "c: [SYSTEM]", "d: [AUDIO]", "n: \\\\srv\\snd",
+  const char* texts[] = {"a:", "c: [system]", "d: [audio]", "n: \\\\srv\\snd",
                          "r: [ - no volume label - ]"};
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);

@@ -383,10 +383,10 @@ TEST_F(FileCtrlWidgetTest, DirectoryListOpeningAVanishedEntryIsReported) {
 
 TEST_F(FileCtrlWidgetTest, DriveSelectorListsTheDrivesAndShowsTheCurrentOne) {
   TDriveComboBox* box = NewDriveBox();
-  EXPECT_EQ(box->ItemTexts(), (Texts{"a:", "c: [SYSTEM]", "d: [ - no volume label - ]"}));
+  EXPECT_EQ(box->ItemTexts(), (Texts{"a:", "c: [system]", "d: [ - no volume label - ]"}));
   EXPECT_EQ(box->Drive(), 'c');
   auto* combo = static_cast<QComboBox*>(box->Widget());
-  EXPECT_EQ(combo->currentText().toStdString(), "c: [SYSTEM]");
+  EXPECT_EQ(combo->currentText().toStdString(), "c: [system]");
   for (int i = 0; i < combo->count(); ++i) EXPECT_FALSE(combo->itemIcon(i).isNull()) << i;
 }
 
@@ -440,7 +440,7 @@ TEST_F(FileCtrlWidgetTest, LinkedSelectorReportsAPickTheListCouldNotFollow) {
   events_.clear();
   box->SetDrive(list->Drive());
   EXPECT_EQ(events_, (Texts{"drive c list c"}));
-  EXPECT_EQ(static_cast<QComboBox*>(box->Widget())->currentText().toStdString(), "c: [SYSTEM]");
+  EXPECT_EQ(static_cast<QComboBox*>(box->Widget())->currentText().toStdString(), "c: [system]");
 }
 
 TEST_F(FileCtrlWidgetTest, UnlinkedSelectorPickErrorsGoToTheErrorReport) {
