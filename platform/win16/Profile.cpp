@@ -351,6 +351,10 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   if (!SafeText(section.c_str()) || section.find(']') != std::string::npos || Trim(section).empty())
     return false;
   if (key && (!SafeText(key) || std::strchr(key, '=') || Trim(key).empty())) return false;
+  // A line that begins with ';' reads as a comment and one that begins with
+  // '[' as a section header, so such a key could never be read back, and a
+  // false header would take the keys after it into a section of its own.
+  if (key && (Trim(key).front() == ';' || Trim(key).front() == '[')) return false;
   if (!SafeText(value)) return false;
 
   std::string dosPath = DosPathOf(fileName);
