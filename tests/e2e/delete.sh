@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Delete: answered No the file stays, answered Yes it goes and the first
+# remaining file is selected. Right after start nothing is selected, and a
+# read-only file cannot be deleted: both end in the Information box, with
+# every file still there.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+e2e_world
+S="$E2E_ROOT/c/sounds"
+mkdir -p "$S"
+for name in chimes ding tada; do e2e_wav "$S/$name.wav"; done
+chmod a-w "$S/tada.wav"
+e2e_main "$S"
+e2e_shot main
+
+# Nothing selected yet: Yes names no file and fails.
+e2e_main_click "${DELETE[@]}"
+e2e_answer Confirm Return
+e2e_answer Information Return
+for name in chimes ding tada; do e2e_exists "$S/$name.wav"; done
+
+# ding.wav (line 1): No keeps it, Yes removes it.
+e2e_main_click $(file_item 1)
+e2e_main_click "${DELETE[@]}"
+e2e_answer Confirm Escape
+e2e_expect_no_window Information 1
+e2e_exists "$S/ding.wav"
+e2e_main_click "${DELETE[@]}"
+e2e_answer Confirm Return
+e2e_wait_absent "$S/ding.wav"
+
+# tada.wav, now line 1, is read-only.
+e2e_main_click $(file_item 1)
+e2e_main_click "${DELETE[@]}"
+e2e_answer Confirm Return
+e2e_answer Information Return
+e2e_exists "$S/tada.wav"
+
+# The first file, chimes.wav, selected by a click this time.
+e2e_main_click $(file_item 0)
+e2e_main_click "${DELETE[@]}"
+e2e_answer Confirm Return
+e2e_wait_absent "$S/chimes.wav"
+e2e_shot main-one-left
+[ "$(ls "$S" | tr '\n' ' ')" = "tada.wav " ] || e2e_fail "c:\\sounds holds: $(ls "$S")"
+
+e2e_focus "$MAIN"
+e2e_keys "$MAIN" alt+f x
+e2e_wait_exit 0
+e2e_no_ini
+echo "delete: ok"

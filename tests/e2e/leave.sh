@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Help, About opens the About box and Enter closes it. The program ends with
+# status 0 by File, Exit (mouse), by its Close button, and by Alt+F4 under a
+# window manager (openbox), touching no file on the way.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+e2e_world
+S="$E2E_ROOT/c/sounds"
+mkdir -p "$S"
+e2e_wav "$S/ding.wav"
+cp "$S/ding.wav" "$E2E_ROOT/ref.wav"
+
+e2e_main "$S"
+e2e_shot main
+e2e_menu_click $MENU_HELP
+e2e_answer About Return
+e2e_alive
+e2e_menu_click $MENU_FILE
+e2e_wait_exit 0
+
+e2e_main "$S"
+e2e_main_click "${CLOSE[@]}"
+e2e_wait_exit 0
+
+# A window manager, for Alt+F4; it owns the screen once it names itself on
+# the root window.
+command -v openbox >/dev/null || e2e_fail "openbox is not installed (apt-get install openbox)"
+openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+e2e_pids+=($!)
+end=$((SECONDS + WAIT_SECONDS))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  [ $SECONDS -lt $end ] || e2e_fail "openbox did not start"
+  sleep 0.2
+done
+e2e_main "$S"
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+e2e_shot main-managed
+xdotool key alt+F4
+e2e_wait_exit 0
+
+e2e_same "$S/ding.wav" "$E2E_ROOT/ref.wav"
+[ "$(ls "$S")" = ding.wav ] || e2e_fail "c:\\sounds holds: $(ls "$S")"
+e2e_no_ini
+echo "leave: ok"
