@@ -1,11 +1,14 @@
 #include "Forms.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -250,6 +253,23 @@ void TForm::SetIcon(const char* const* xpm) {
   if (!pm.isNull()) impl_->window->setWindowIcon(QIcon(pm));
 }
 
+// An access key that a top-level menu and a button of the window share
+// opens the menu, as users of such windows expect; the button stays
+// reachable by Tab and click. (Left to itself, Qt would alternate between
+// the two on each press.)
+static void GiveMenusTheirAccessKeys(QWidget* window, QMenuBar* bar) {
+  if (!bar) return;
+  QList<QKeySequence> menuKeys;
+  for (QAction* action : bar->actions()) {
+    const QKeySequence key = QKeySequence::mnemonic(action->text());
+    if (!key.isEmpty()) menuKeys.push_back(key);
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    const QKeySequence key = QKeySequence::mnemonic(button->text());
+    if (!key.isEmpty() && menuKeys.contains(key)) button->setShortcut(QKeySequence());
+  }
+}
+
 void TForm::SetMenu(TMainMenu* menu) {
   menu_ = menu;
   if (impl_->menuBar) {
@@ -288,6 +308,7 @@ void TForm::Show() {
     });
     UpdateTabChain(this);
   }
+  GiveMenusTheirAccessKeys(impl_->window, impl_->menuBar);
   Dispatch(OnShow);
   if (!impl_->placed) {
     impl_->placed = true;
@@ -337,13 +358,20 @@ TModalResult TForm::ShowModal() {
   modalResult_ = mrNone;
 
   QPointer<QWidget> previous = QApplication::activeWindow();
-  std::vector<QPointer<QWidget>> disabled;
+  // Each window disabled meanwhile, with the control that had its focus:
+  // disabling a window takes the focus away, and it must come back to the
+  // same control afterwards, not to the first one in the tab order.
+  struct Disabled {
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+  };
+  std::vector<Disabled> disabled;
   if (Application) {
     for (TForm* other : Application->Forms()) {
       QWidget* w = other == this ? nullptr : other->Widget();
       if (w && w->isEnabled()) {
+        disabled.push_back({w, w->focusWidget()});
         w->setEnabled(false);
-        disabled.emplace_back(w);
       }
     }
   }
@@ -372,8 +400,10 @@ TModalResult TForm::ShowModal() {
   impl_->closing = true;
   impl_->window->hide();
   impl_->closing = false;
-  for (auto& w : disabled) {
-    if (w) w->setEnabled(true);
+  for (Disabled& d : disabled) {
+    if (!d.window) continue;
+    d.window->setEnabled(true);
+    if (d.focus && d.focus->window() == d.window) d.focus->setFocus(Qt::OtherFocusReason);
   }
   if (previous && previous->isVisible()) {
     previous->raise();

@@ -207,6 +207,29 @@ TEST(WidgetsModal, ShowModalDisablesTheOthersAndRestoresEverythingAfter) {
   EXPECT_TRUE(Application->Forms().empty());
 }
 
+// The window under a modal dialog gets its focus back on the control that had
+// it, not on the first control of its tab order.
+TEST(WidgetsModal, FocusComesBackToTheControlThatHadIt) {
+  TForm* owner = nullptr;
+  TForm* dialog = nullptr;
+  Application->CreateForm(owner);
+  Application->CreateForm(dialog);
+  auto* first = new TEdit(owner, owner);
+  auto* second = new TEdit(owner, owner);
+  first->SetBounds(0, 0, 80, 24);
+  second->SetBounds(0, 30, 80, 24);
+  second->SetTabOrder(1);
+  ASSERT_TRUE(ShowActive(*owner));
+  second->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  EXPECT_EQ(RunModal(*dialog, [&] { dialog->SetModalResult(mrOk); }), mrOk);
+  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == owner->Widget(); }));
+  EXPECT_TRUE(second->Focused());
+  EXPECT_FALSE(first->Focused());
+  delete dialog;
+  delete owner;
+}
+
 TEST(WidgetsModal, ButtonsAndKeysEndTheDialog) {
   struct Case {
     const char* what;
