@@ -78,6 +78,18 @@ class ListView : public QListView {
     }
     const QModelIndex before = currentIndex();
     const bool wasSelected = selectionModel() && selectionModel()->isSelected(before);
+    // With nothing selected, the first step into the list lands on its first
+    // entry (the view keeps an unselected cursor there, so Down would skip it
+    // and Home would select nothing).
+    const bool towardsTop = e->key() == Qt::Key_Down || e->key() == Qt::Key_Up ||
+                            e->key() == Qt::Key_Home || e->key() == Qt::Key_PageUp;
+    if (towardsTop && e->modifiers() == Qt::NoModifier && model() && model()->rowCount() > 0 &&
+        selectionModel() && !selectionModel()->hasSelection()) {
+      selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+      scrollToTop();
+      if (onKeySelect) onKeySelect();
+      return;
+    }
     QListView::keyPressEvent(e);
     const QModelIndex after = currentIndex();
     const bool isSelected = selectionModel() && selectionModel()->isSelected(after);

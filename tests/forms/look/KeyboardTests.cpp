@@ -119,10 +119,18 @@ TEST_F(KeyboardTest, ButtonsCarryTheirAccessKeys) {
     char letter;  // 0: no access key
   };
   const std::vector<Key> keys = {
-      {frmSound->cmdPlay, 'P'},    {frmSound->cmdCopy, 'P'},   {frmSound->cmdMove, 'M'},
-      {frmSound->cmdRename, 'R'},  {frmSound->cmdDelete, 'D'}, {frmSound->cmdClose, 'C'},
-      {frmCopy->cmdOK, 'O'},       {frmCopy->cmdCancel, 0},    {frmRename->cmdOk, 'O'},
-      {frmRename->cmdCancel, 'C'}, {AboutBox->OKButton, 0},
+      {frmSound->cmdPlay, 'P'},
+      {frmSound->cmdCopy, 'P'},
+      {frmSound->cmdMove, 'M'},
+      // Close shows "&Close", but Alt+C belongs to the Configure menu.
+      {frmSound->cmdRename, 'R'},
+      {frmSound->cmdDelete, 'D'},
+      {frmSound->cmdClose, 0},
+      {frmCopy->cmdOK, 'O'},
+      {frmCopy->cmdCancel, 0},
+      {frmRename->cmdOk, 'O'},
+      {frmRename->cmdCancel, 'C'},
+      {AboutBox->OKButton, 0},
   };
   for (const Key& k : keys) {
     auto* b = qobject_cast<QPushButton*>(k.button->Widget());
@@ -169,9 +177,10 @@ TEST_F(KeyboardTest, AccessKeysClashOnlyWhereTheCaptionsShareALetter) {
 }
 
 // The main window's Alt+M presses Move for real: the destination dialog
-// opens in move mode. (Alt+P names both Play and Copy, and Alt+C both Close
-// and the Configure menu, exactly as their captions are written; Qt then
-// moves the focus between the holders of the key instead of pressing one.)
+// opens in move mode. (Alt+P names both Play and Copy, exactly as their
+// captions are written; Qt then moves the focus between the two instead of
+// pressing one. Alt+C, shared by Close and the Configure menu, opens the
+// menu.)
 TEST_F(KeyboardTest, AccessKeyPressesItsButton) {
   CreateWindows();
   std::string opened;

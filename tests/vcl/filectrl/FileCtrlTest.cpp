@@ -238,6 +238,21 @@ TEST_F(FileCtrlWidgetTest, FileListClickAndKeyboardReportClicks) {
   EXPECT_EQ(events_, (Texts{"click C:\\SOUNDS\\beta.wav"}));
 }
 
+// With nothing selected (a list just read), the first key that moves
+// towards the top selects the first entry, not the one after it.
+TEST_F(FileCtrlWidgetTest, FileListFirstKeyWithNothingSelectedTakesTheFirstEntry) {
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Home, Qt::Key_Up}) {
+    TFileListBox* list = NewFileList();
+    list->OnClick = [this, list](TObject*) { events_.push_back("click " + list->FileName()); };
+    list->SetFocus();
+    ASSERT_EQ(list->ItemIndex(), -1);
+    QTest::keyClick(View(list), key);
+    EXPECT_EQ(list->ItemIndex(), 0) << "key " << key;
+    EXPECT_EQ(events_, (Texts{"click C:\\SOUNDS\\alpha.wav"})) << "key " << key;
+    events_.clear();
+  }
+}
+
 TEST_F(FileCtrlWidgetTest, FileListDoubleClickReportsClickThenDoubleClick) {
   TFileListBox* list = NewFileList();
   DoubleClickRow(list, 0);
