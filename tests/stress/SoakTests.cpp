@@ -25,6 +25,15 @@ constexpr int kCycles = 1000;
 // thousand cycles, while allocator slack stays well below this.
 constexpr long kAllowedGrowthKiB = 4 * 1024;
 
+// AddressSanitizer holds freed memory back in its quarantine, so resident
+// size says nothing about leaks there; that build's LeakSanitizer reports
+// them instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeansLeaks = false;
+#else
+constexpr bool kResidentSizeMeansLeaks = true;
+#endif
+
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -70,8 +79,9 @@ TEST(Soak, AThousandPlaysEachStoppingTheLastLeaveMemoryAndDescriptorsFlat) {
   EXPECT_TRUE(win16::testing::WaitForSoundIdle(10s)) << "the stop did not stop the sound";
 
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "descriptors were left open";
-  EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
-      << "resident memory grew from " << rssBefore << " KiB";
+  if (kResidentSizeMeansLeaks)
+    EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
+        << "resident memory grew from " << rssBefore << " KiB";
   win16::testing::ResetSoundForTests();
 }
 
@@ -103,8 +113,9 @@ TEST(Soak, AThousandCopyAndDeleteCyclesLeaveMemoryAndDescriptorsFlat) {
   EXPECT_TRUE(drives.ReadFile("c/sounds/kick.wav") == bytes) << "the source changed";
 
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "descriptors were left open";
-  EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
-      << "resident memory grew from " << rssBefore << " KiB";
+  if (kResidentSizeMeansLeaks)
+    EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
+        << "resident memory grew from " << rssBefore << " KiB";
 }
 
 }  // namespace
