@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "fileops/FileOps.h"
-#include "platform/dos/Dos.h"
 #include "platform/win16/Windows.h"
+#include "tests/support/DosNames.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
 
+using testsupport::AliasOf;
 using testsupport::TempDrives;
 constexpr long kChunk = FileOps::ChunkSize;
 
@@ -88,14 +89,6 @@ class FileOpsCopy : public ::testing::Test {
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-  std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
-    std::vector<dos::Entry> entries;
-    dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
-    for (const auto& e : entries)
-      if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
-    ADD_FAILURE() << "no DOS name for " << hostName;
-    return "";
   }
   const std::string kDing = Bytes(3 * kChunk + 5, 7);
   TempDrives drives_;

@@ -3,42 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fileops/FileOps.h"
-#include "platform/dos/Dos.h"
+#include "tests/support/DosNames.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
 
+using testsupport::AliasOf;
+using testsupport::SetFileTime;
 using testsupport::TempDrives;
-
-void Stamp(const std::string& host, int y, int mo, int d, int h, int mi, int s) {
-  struct tm local {};
-  local.tm_year = y - 1900;
-  local.tm_mon = mo - 1;
-  local.tm_mday = d;
-  local.tm_hour = h;
-  local.tm_min = mi;
-  local.tm_sec = s;
-  local.tm_isdst = -1;
-  std::filesystem::last_write_time(host,
-                                   std::filesystem::file_time_type::clock::from_sys(
-                                       std::chrono::system_clock::from_time_t(mktime(&local))));
-}
-
-std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
-  std::vector<dos::Entry> entries;
-  dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
-  for (const auto& e : entries)
-    if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
-  ADD_FAILURE() << "no DOS name for " << hostName;
-  return "";
-}
 
 std::string DateErrorOf(const std::string& name) {
   try {
@@ -81,11 +59,11 @@ TEST_F(FileOpsQueries, FileSizeOf) {
 }
 
 TEST_F(FileOpsQueries, FileStampOf) {
-  Stamp(drives_.Host("c/sounds/ding.wav"), 1996, 3, 7, 14, 5, 10);
+  SetFileTime(drives_.Host("c/sounds/ding.wav"), 1996, 3, 7, 14, 5, 10);
   EXPECT_DOUBLE_EQ(FileOps::FileStampOf("C:\\SOUNDS\\DING.WAV"),
                    EncodeDate(1996, 3, 7) + EncodeTime(14, 5, 10, 0));
   // DOS keeps even seconds.
-  Stamp(drives_.Host("c/sounds/ro.wav"), 1996, 3, 7, 14, 5, 11);
+  SetFileTime(drives_.Host("c/sounds/ro.wav"), 1996, 3, 7, 14, 5, 11);
   EXPECT_DOUBLE_EQ(FileOps::FileStampOf("C:\\SOUNDS\\RO.WAV"),
                    EncodeDate(1996, 3, 7) + EncodeTime(14, 5, 10, 0));
 

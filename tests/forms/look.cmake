@@ -10,5 +10,5 @@ belvane_add_gtest(look_tests
     ${CMAKE_CURRENT_LIST_DIR}/look/FontTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look/AccessibilityTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look/MessageBoxLookTests.cpp
-  LIBS belvane_forms belvane_fileops belvane_settings belvane_vcl belvane_win16 belvane_dos Qt6::Test
+  LIBS belvane_testsupport_qt belvane_forms belvane_fileops belvane_settings belvane_vcl belvane_win16 belvane_dos Qt6::Test
   QT)

@@ -250,7 +250,6 @@ TEST_F(VanishedFileTest, EveryCommandOnTheVanishedFileReportsAndTouchesNothing) 
     EXPECT_EQ(MessageTexts(), c.boxes);
     EXPECT_EQ(Differences(before, PictureOf(drives->Root() + "/c")), "");
     TearDown();
-    SetUp();
     messages.clear();
     answers.clear();
   }

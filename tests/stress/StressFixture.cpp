@@ -5,18 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
-#include "forms/About1.h"
-#include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
-#include "platform/vcl/SysUtils.h"
 
 namespace stresstest {
 
@@ -95,153 +89,21 @@ std::string Differences(const TreePicture& before, const TreePicture& after) {
   return out.str();
 }
 
-void StressTest::SetUp() {
-  SetRegionalSettings(FormatSettings{});
-  Application->SetTitle("Belvane version 1.5");
-  sound = std::make_shared<win16::RecordingSoundSink>();
-  win16::SetSoundSink(sound);
-}
-
-void StressTest::MakeDrives(const std::string& drivesIni) {
-  drives = std::make_unique<testsupport::TempDrives>(drivesIni, "C:\\WINDOWS");
-  drives->MakeDir("c/windows");
-  vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& shown) {
-    messages.push_back(shown);
-    if (!answers.empty()) {
-      const TModalResult answer = answers.front();
-      answers.pop_front();
-      return answer;
-    }
-    return shown.buttons.size() == 1 ? mrOk : mrNo;
-  });
-}
-
-void StressTest::CreateWindows(const std::string& startIn) {
-  drives->StartIn(startIn);
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
-  frmSound->Show();
-  QApplication::processEvents();
-}
-
-void StressTest::TearDown() {
-  vcl::testing::SetModalHook(nullptr);
-  delete frmRename;
-  frmRename = nullptr;
-  delete AboutBox;
-  AboutBox = nullptr;
-  delete frmCopy;
-  frmCopy = nullptr;
-  delete frmSound;
-  frmSound = nullptr;
-  vcl::testing::SetMessagePresenter(nullptr);
-  win16::SetSoundSink(nullptr);
-  drives.reset();
-}
-
-void StressTest::RunModal(const std::function<void()>& trigger,
-                          const std::function<void(TForm*)>& act) {
-  dialogShown = false;
-  leftOpen = false;
-  vcl::testing::SetModalHook([this, act](TForm* form) {
-    dialogShown = true;
-    act(form);
-    if (form->ModalResult() == mrNone) {
-      leftOpen = true;
-      form->SetModalResult(mrCancel);
-    }
-  });
-  trigger();
-  vcl::testing::SetModalHook(nullptr);
-  ASSERT_TRUE(dialogShown) << "no dialog was shown modally";
-}
-
 void StressTest::CopyThroughDialog(const std::string& targetDir) {
-  answers = {mrYes};
-  RunModal([] { frmSound->cmdCopy->Click(); },
-           [&](TForm*) {
-             frmCopy->dirCopy->SetDirectory(targetDir);
-             frmCopy->cmdCopy->Click();
-           });
+  ThroughDialog(frmSound->cmdCopy, targetDir);
 }
 
 void StressTest::MoveThroughDialog(const std::string& targetDir) {
+  ThroughDialog(frmSound->cmdMove, targetDir);
+}
+
+void StressTest::ThroughDialog(TBitBtn* opener, const std::string& targetDir) {
   answers = {mrYes};
-  RunModal([] { frmSound->cmdMove->Click(); },
+  RunModal([opener] { opener->Click(); },
            [&](TForm*) {
              frmCopy->dirCopy->SetDirectory(targetDir);
              frmCopy->cmdCopy->Click();
            });
-}
-
-int StressTest::IndexInMain(const std::string& item) const {
-  const auto& items = frmSound->filMain->Items();
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) return static_cast<int>(i);
-  return -1;
-}
-
-void StressTest::ClickInMain(const std::string& item) {
-  const int index = IndexInMain(item);
-  ASSERT_GE(index, 0) << "not in the main list: " << item;
-  ClickItem(frmSound->filMain, index);
-}
-
-std::vector<std::string> StressTest::ErrorReports() const {
-  std::vector<std::string> out;
-  for (const auto& m : messages)
-    if (m.isErrorReport) out.push_back(m.text);
-  return out;
-}
-
-std::vector<std::string> StressTest::MessageTexts() const {
-  std::vector<std::string> out;
-  for (const auto& m : messages)
-    if (!m.isErrorReport) out.push_back(m.text);
-  return out;
-}
-
-std::string StressTest::InfoFirstLine() const {
-  const std::string info = frmSound->lblInfo->Caption();
-  return info.substr(0, info.find('\n'));
-}
-
-std::string StressTest::InfoLastLine() const {
-  const std::string info = frmSound->lblInfo->Caption();
-  const size_t at = info.rfind('\r');
-  return at == std::string::npos ? info : info.substr(at + 1);
-}
-
-QAbstractItemView* ItemView(TControl* control) {
-  QWidget* widget = control->Widget();
-  if (auto* view = qobject_cast<QAbstractItemView*>(widget)) return view;
-  return widget->findChild<QAbstractItemView*>();
-}
-
-namespace {
-QPoint ItemCentre(QAbstractItemView* view, int index) {
-  const QModelIndex item = view->model()->index(index, 0, view->rootIndex());
-  view->scrollTo(item);
-  return view->visualRect(item).center();
-}
-}  // namespace
-
-void ClickItem(TControl* list, int index) {
-  QAbstractItemView* view = ItemView(list);
-  ASSERT_NE(view, nullptr);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ItemCentre(view, index));
-  QApplication::processEvents();
-}
-
-void DoubleClickItem(TControl* list, int index) {
-  QAbstractItemView* view = ItemView(list);
-  ASSERT_NE(view, nullptr);
-  const QPoint at = ItemCentre(view, index);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-  QApplication::processEvents();
 }
 
 void WriteManyFiles(const std::string& hostDir, int count,

@@ -63,7 +63,7 @@ TEST_F(DialogsCopyTest, CopyAnsweredNoStaysOpenAndYesCopiesWithoutRefreshingTheM
   EXPECT_EQ(drives->ReadFile("c/sounds/ding.wav"), kDing);
   // A refresh would have selected the first file, bell.wav.
   EXPECT_EQ(frmSound->filMain->ItemIndex(), 1);
-  EXPECT_EQ(MainInfoFirstLine(), "Filename: ding.wav");
+  EXPECT_EQ(InfoFirstLine(), "Filename: ding.wav");
 }
 
 TEST_F(DialogsCopyTest, MoveAnsweredNoStaysOpenAndYesMovesAndRefreshesTheMainWindow) {
@@ -91,7 +91,7 @@ TEST_F(DialogsCopyTest, MoveAnsweredNoStaysOpenAndYesMovesAndRefreshesTheMainWin
   EXPECT_EQ(frmSound->filMain->Items(), (std::vector<std::string>{"bell.wav", "zap.wav"}));
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 2");
   EXPECT_EQ(frmSound->filMain->ItemIndex(), 0);
-  EXPECT_EQ(MainInfoFirstLine(), "Filename: bell.wav");
+  EXPECT_EQ(InfoFirstLine(), "Filename: bell.wav");
   EXPECT_EQ(FileCommandsEnabled(), std::vector<bool>(5, true));
 }
 
@@ -148,7 +148,7 @@ TEST_F(DialogsCopyTest, FailedCopyOrMoveKeepsTheDialogOpenAndTheMainWindowAsItWa
     EXPECT_EQ(drives->ReadFile("c/sounds/ding.wav"), kDing);
     EXPECT_FALSE(drives->Exists("c/target/ding.wav"));
     EXPECT_EQ(frmSound->filMain->ItemIndex(), 1) << "the main window was refreshed";
-    EXPECT_EQ(MainInfoFirstLine(), "Filename: ding.wav");
+    EXPECT_EQ(InfoFirstLine(), "Filename: ding.wav");
     TearDown();
     messages.clear();
   }

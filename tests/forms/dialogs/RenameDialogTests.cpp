@@ -60,7 +60,7 @@ TEST_F(DialogsRenameTest, RenameReportsTheExpandedOldNameAndRefreshesTheMainWind
   EXPECT_EQ(frmSound->filMain->Items(), (std::vector<std::string>{"bell.wav", "zap.wav"}));
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 2");
   EXPECT_EQ(frmSound->filMain->ItemIndex(), 0);
-  EXPECT_EQ(MainInfoFirstLine(), "Filename: bell.wav");
+  EXPECT_EQ(InfoFirstLine(), "Filename: bell.wav");
 }
 
 TEST_F(DialogsRenameTest, SuccessfulRenamesChangeTheListAsTheNewNameSays) {
@@ -89,7 +89,7 @@ TEST_F(DialogsRenameTest, SuccessfulRenamesChangeTheListAsTheNewNameSays) {
     EXPECT_EQ(frmSound->filMain->Items(), c.listed);
     EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: " + std::to_string(c.listed.size()));
     EXPECT_EQ(frmSound->filMain->ItemIndex(), 0);
-    EXPECT_EQ(MainInfoFirstLine(), "Filename: " + c.listed[0]);
+    EXPECT_EQ(InfoFirstLine(), "Filename: " + c.listed[0]);
     TearDown();
     messages.clear();
   }
@@ -123,7 +123,7 @@ TEST_F(DialogsRenameTest, RefusedRenamesSayFileNotRenamedAndChangeNothing) {
     EXPECT_TRUE(drives->Exists("c/keep"));
     EXPECT_FALSE(drives->Exists("c/keep/zap.wav"));
     EXPECT_EQ(frmSound->filMain->ItemIndex(), 1) << "the main window was refreshed";
-    EXPECT_EQ(MainInfoFirstLine(), "Filename: zap.wav");
+    EXPECT_EQ(InfoFirstLine(), "Filename: zap.wav");
     TearDown();
     messages.clear();
   }

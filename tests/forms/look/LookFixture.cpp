@@ -5,48 +5,15 @@
 #include <QTest>
 #include <QWidget>
 
-#include "forms/About1.h"
-#include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
-#include "forms/Sound2.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace looktest {
 
 void LookTest::SetUp() {
-  Application->SetTitle("Belvane version 1.5");
-  drives = std::make_unique<testsupport::TempDrives>("", "C:\\WINDOWS");
-  drives->MakeDir("c/windows");
+  MakeDrives();
   drives->WriteFile("c/sounds/chimes.wav", "RIFF");
   drives->WriteFile("c/sounds/ding.wav", "RIFF");
-  // No box may stop a look test; those that come up are answered No or OK.
-  vcl::testing::SetMessagePresenter([](const vcl::testing::ShownMessage& shown) {
-    return shown.buttons.size() == 1 ? mrOk : mrNo;
-  });
-}
-
-void LookTest::CreateWindows() {
-  drives->StartIn("c/sounds");
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
-  frmSound->Show();
-  QApplication::processEvents();
-}
-
-void LookTest::TearDown() {
-  vcl::testing::SetModalHook(nullptr);
-  delete frmRename;
-  frmRename = nullptr;
-  delete AboutBox;
-  AboutBox = nullptr;
-  delete frmCopy;
-  frmCopy = nullptr;
-  delete frmSound;
-  frmSound = nullptr;
-  vcl::testing::SetMessagePresenter(nullptr);
-  drives.reset();
 }
 
 void LookTest::WhileShown(const std::function<void()>& trigger,

@@ -1,40 +1,33 @@
-// The world of a look test: the four windows created on a small drive as the
-// program creates them, each shown the way the program shows it, and helpers
-// that read what the user actually sees from the Qt widgets behind the
-// controls.
+// The world of a look test: the four windows created as the program creates
+// them, each shown the way the program shows it, and helpers that read what
+// the user actually sees from the Qt widgets behind the controls.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Forms.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/ProgramWindows.h"
 
 class QWidget;
 class TControl;
 
 namespace looktest {
 
-class LookTest : public ::testing::Test {
+// The program's four windows on the shared test world (drive c with the
+// Windows directory); every box that comes up is answered No or OK.
+class LookTest : public testsupport::ProgramWindowsTest {
  protected:
+  // Two WAV files in c:\sounds, which becomes the start directory.
   void SetUp() override;
-  void TearDown() override;
-
-  // Drive c at {root}/c with two WAV files in c:\sounds, the start
-  // directory; the four windows created in the program's order; the main
-  // window shown.
-  void CreateWindows();
 
   // Opens a dialog through the main window's opener `trigger` and runs
   // `inspect` while it is up; the dialog is cancelled afterwards if `inspect`
   // left it open.
   void WhileShown(const std::function<void()>& trigger, const std::function<void(TForm*)>& inspect);
-
-  std::unique_ptr<testsupport::TempDrives> drives;
 };
 
 // The widget that holds a container's controls: a form's client area (below

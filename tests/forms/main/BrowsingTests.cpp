@@ -29,7 +29,7 @@ class BrowsingTest : public MainWindowTest {
 
 TEST_F(BrowsingTest, StartInDirectoryWithFilesCountsThemAndSelectsNothing) {
   MakeWorld();
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\sounds");
   EXPECT_EQ(frmSound->filMain->Items(),
             (std::vector<std::string>{"bell.wav", "ding.wav", "zap.wav"}));
@@ -43,7 +43,7 @@ TEST_F(BrowsingTest, StartInDirectoryWithFilesCountsThemAndSelectsNothing) {
 
 TEST_F(BrowsingTest, EmptyDirectoryDisablesTheFileCommandsOnly) {
   MakeWorld();
-  CreateMain("c/empty");
+  CreateWindows("c/empty", Dialogs::leftOut);
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 0");
   EXPECT_EQ(frmSound->lblInfo->Caption(), "");
   EXPECT_EQ(FileCommandsEnabled(), kAllDisabled);
@@ -56,7 +56,7 @@ TEST_F(BrowsingTest, EmptyDirectoryDisablesTheFileCommandsOnly) {
 // first one; the file commands follow whether there is a file.
 TEST_F(BrowsingTest, DirectoryChangesRelistAndDescribeTheFirstFile) {
   MakeWorld();
-  CreateMain("c/empty");
+  CreateWindows("c/empty", Dialogs::leftOut);
   ASSERT_EQ(FileCommandsEnabled(), kAllDisabled);
 
   frmSound->dirMain->SetDirectory("c:\\sounds");
@@ -75,7 +75,7 @@ TEST_F(BrowsingTest, DirectoryChangesRelistAndDescribeTheFirstFile) {
 
 TEST_F(BrowsingTest, OpeningADirectoryEntryOfTheListFollowsIt) {
   MakeWorld();
-  CreateMain("c");
+  CreateWindows("c", Dialogs::leftOut);
   const auto texts = frmSound->dirMain->ItemTexts();
   int sounds = -1;
   for (size_t i = 0; i < texts.size(); ++i)
@@ -93,7 +93,7 @@ TEST_F(BrowsingTest, PickingAnotherDriveFollowsItsCurrentDirectory) {
   MakeWorld("c=fixed,{root}/c\nd=fixed,{root}/d,WAVES\n");
   drives->WriteFile("d/kick.wav", "k");
   drives->WriteFile("d/hat.wav", "h");
-  CreateMain("c/empty");
+  CreateWindows("c/empty", Dialogs::leftOut);
   ASSERT_EQ(FileCommandsEnabled(), kAllDisabled);
 
   QComboBox* combo = ComboBox(frmSound->drvMain);
@@ -115,7 +115,7 @@ TEST_F(BrowsingTest, PickingAnotherDriveFollowsItsCurrentDirectory) {
 // the selector included.
 TEST_F(BrowsingTest, DriveWithoutDiskAsksForADiskAndKeepsEverything) {
   MakeWorld("a=floppy,{root}/no-disk\nc=fixed,{root}/c\n");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   ClickItem(frmSound->filMain, 1);
   ASSERT_EQ(InfoFirstLine(), "Filename: ding.wav");
   const std::string info = frmSound->lblInfo->Caption();
@@ -154,7 +154,7 @@ TEST_F(BrowsingTest, DriveWithoutDiskAsksForADiskAndKeepsEverything) {
 // Clicking and moving the selection by keyboard describe the file pointed at.
 TEST_F(BrowsingTest, ClickAndArrowKeysDescribeTheFilePointedAt) {
   MakeWorld();
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   ClickItem(frmSound->filMain, 2);
   EXPECT_EQ(InfoFirstLine(), "Filename: zap.wav");
   QTest::keyClick(ItemView(frmSound->filMain), Qt::Key_Up);

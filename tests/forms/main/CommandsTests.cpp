@@ -26,7 +26,7 @@ class CommandsTest : public MainWindowTest {
     for (const char* name : {"bell", "ding", "gong", "horn", "zap"})
       drives->WriteFile(std::string("c/sounds/") + name + ".wav", name);
     drives->MakeDir("c/empty");
-    CreateMain("c/sounds", withDialogs);
+    CreateWindows("c/sounds", withDialogs ? Dialogs::created : Dialogs::leftOut);
   }
 };
 
@@ -146,7 +146,7 @@ TEST_F(CommandsTest, DeleteWithNothingSelectedDeletesNothing) {
 TEST_F(CommandsTest, DeletingTheOnlyFileEmptiesTheWindow) {
   MakeDrives();
   drives->WriteFile("c/sounds/ding.wav", "d");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   ClickItem(frmSound->filMain, 0);
   answers = {mrYes};
   frmSound->cmdDelete->Click();

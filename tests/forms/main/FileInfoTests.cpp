@@ -28,7 +28,7 @@ const InfoCase kCases[] = {
 TEST_F(FileInfoTest, LabelHoldsNameDateTimeAndSizeSeparatedByLineFeedCarriageReturn) {
   MakeDrives();
   drives->MakeDir("c/sounds");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   for (const InfoCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string host =
@@ -45,7 +45,7 @@ TEST_F(FileInfoTest, LabelHoldsNameDateTimeAndSizeSeparatedByLineFeedCarriageRet
 TEST_F(FileInfoTest, NamePartFollowsTheLastBackslashOrColon) {
   MakeDrives();
   drives->WriteFile("c/sounds/ding.wav", "");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   for (const char* name : {"C:\\SOUNDS\\ding.wav", "C:ding.wav", "ding.wav"}) {
     SCOPED_TRACE(name);
     frmSound->lblInfo->SetCaption("");
@@ -60,7 +60,7 @@ TEST_F(FileInfoTest, VanishedFileReportsTheDateErrorAndKeepsTheLabel) {
   MakeDrives();
   drives->WriteFile("c/sounds/bell.wav", "b");
   drives->WriteFile("c/sounds/ding.wav", "d");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   ClickItem(frmSound->filMain, 0);
   const std::string before = frmSound->lblInfo->Caption();
   ASSERT_EQ(InfoFirstLine(), "Filename: bell.wav");

@@ -23,7 +23,7 @@ class FormTest : public MainWindowTest {};
 TEST_F(FormTest, WindowFrameCaptionFontAndFocus) {
   MakeDrives();
   drives->WriteFile("c/sounds/ding.wav", "x");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
 
   EXPECT_EQ(frmSound->ClientWidth(), 313);
   EXPECT_EQ(frmSound->ClientHeight(), 330);
@@ -40,7 +40,7 @@ TEST_F(FormTest, WindowFrameCaptionFontAndFocus) {
 
 TEST_F(FormTest, ControlsSitWhereTheyBelongWithTheirTexts) {
   MakeDrives();
-  CreateMain("c");
+  CreateWindows("c", Dialogs::leftOut);
   struct Row {
     TControl* control;
     TControl* parent;
@@ -96,7 +96,7 @@ TEST_F(FormTest, ControlsSitWhereTheyBelongWithTheirTexts) {
 
 TEST_F(FormTest, MenuHasItsThreeMenusAndItems) {
   MakeDrives();
-  CreateMain("c");
+  CreateWindows("c", Dialogs::leftOut);
   ASSERT_EQ(frmSound->Menu(), frmSound->mnuMain);
   std::vector<std::vector<std::string>> shown;
   for (TMenuItem* menu : frmSound->mnuMain->Items()) {
@@ -112,7 +112,7 @@ TEST_F(FormTest, MenuHasItsThreeMenusAndItems) {
 TEST_F(FormTest, TabWalksTheControlsInOrder) {
   MakeDrives();
   drives->WriteFile("c/sounds/ding.wav", "x");
-  CreateMain("c/sounds");
+  CreateWindows("c/sounds", Dialogs::leftOut);
   frmSound->Widget()->activateWindow();
   TfrmSound* f = frmSound;
   const std::vector<TControl*> order = {f->drvMain,   f->dirMain,   f->filMain,

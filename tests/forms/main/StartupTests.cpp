@@ -24,7 +24,7 @@ class StartupTest : public MainWindowTest {
 TEST_F(StartupTest, StoredDirectoryOpensWithItsFilesDescribed) {
   MakeWorld();
   WriteIni("[Defaults]\r\nDefDir=c:\\waves\r\n");
-  CreateMain("c/start");
+  CreateWindows("c/start", Dialogs::leftOut);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\waves");
   EXPECT_EQ(frmSound->filMain->Directory(), "C:\\WAVES");
@@ -40,7 +40,7 @@ TEST_F(StartupTest, StoredDirectoryOnAnotherDriveMovesTheSelectorThere) {
   drives->MakeDir("c/start");
   drives->WriteFile("d/waves/kick.wav", "k");
   WriteIni("[Defaults]\r\nDefDir=d:\\waves\r\n");
-  CreateMain("c/start");
+  CreateWindows("c/start", Dialogs::leftOut);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(frmSound->dirMain->Directory(), "d:\\waves");
   EXPECT_EQ(frmSound->drvMain->Drive(), 'd');
@@ -53,7 +53,7 @@ TEST_F(StartupTest, StoredDirectoryOnAnotherDriveMovesTheSelectorThere) {
 TEST_F(StartupTest, FileWithoutTheKeyReportsInvalidFilenameAndSkipsTheCount) {
   MakeWorld();
   WriteIni("[Defaults]\r\nOther=1\r\n");
-  CreateMain("c/start");
+  CreateWindows("c/start", Dialogs::leftOut);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].isErrorReport);
   EXPECT_EQ(messages[0].text, "Invalid filename.");
@@ -69,7 +69,7 @@ TEST_F(StartupTest, StoredDirectoryThatVanishedIsReportedAndTheStartDirectoryKep
   MakeWorld();
   drives->WriteFile("c/start/beep.wav", "b");
   WriteIni("[Defaults]\r\nDefDir=c:\\gone\r\n");
-  CreateMain("c/start");
+  CreateWindows("c/start", Dialogs::leftOut);
   EXPECT_EQ(ErrorReports().size(), 1u);
   EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\start");
   EXPECT_EQ(frmSound->filMain->Items(), std::vector<std::string>{"beep.wav"});
@@ -102,7 +102,7 @@ class IgnoredSettingsTest : public StartupTest,
 TEST_P(IgnoredSettingsTest, StartsOnTheStartDirectoryWithoutAWord) {
   MakeWorld();
   GetParam().make(*drives);
-  CreateMain("c/start");
+  CreateWindows("c/start", Dialogs::leftOut);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\start");
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 0");

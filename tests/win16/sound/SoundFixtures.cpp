@@ -1,6 +1,5 @@
 #include "tests/win16/sound/SoundFixtures.h"
 
-#include <sndfile.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -17,19 +16,6 @@ namespace {
 // never through the machine's speakers, whatever the environment says.
 const bool kDummyDriver = [] { return setenv("SDL_AUDIODRIVER", "dummy", 1) == 0; }();
 }  // namespace
-
-bool WriteSamples(const std::string& hostPath, int format, int channels, int rate,
-                  const std::vector<float>& samples) {
-  SF_INFO info{};
-  info.channels = channels;
-  info.samplerate = rate;
-  info.format = format;
-  SNDFILE* file = sf_open(hostPath.c_str(), SFM_WRITE, &info);
-  if (!file) return false;
-  const sf_count_t frames = static_cast<sf_count_t>(samples.size() / channels);
-  const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
-  return sf_close(file) == 0 && ok;
-}
 
 std::vector<float> Constant(float value, int channels, long frames) {
   return std::vector<float>(static_cast<size_t>(frames) * channels, value);

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "tests/support/TempDrives.h"
+#include "tests/support/WavFiles.h"
 
 namespace soundtest {
 
-// Writes interleaved samples in a libsndfile format; false when libsndfile
-// refuses the combination.
-bool WriteSamples(const std::string& hostPath, int format, int channels, int rate,
-                  const std::vector<float>& samples);
+using testsupport::WriteSamples;
+
 // `frames` frames of one value in every channel.
 std::vector<float> Constant(float value, int channels, long frames);
 

@@ -1,0 +1,20 @@
+#include "tests/support/DosNames.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/dos/Dos.h"
+
+namespace testsupport {
+
+std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
+  std::vector<dos::Entry> entries;
+  dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
+  for (const auto& e : entries)
+    if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
+  ADD_FAILURE() << "no DOS name for " << hostName;
+  return "";
+}
+
+}  // namespace testsupport
