@@ -33,7 +33,14 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   sleep 0.2
 done
 e2e_main "$S"
-xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+# Alt+F4 goes to the window the manager holds active: wait until that is the
+# main window (a busy machine can take a while to map and frame it).
+end=$((SECONDS + WAIT_SECONDS))
+until [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]; do
+  [ $SECONDS -lt $end ] || e2e_fail "the window manager never made the main window active"
+  xdotool windowactivate "$MAIN" 2>/dev/null || xdotool windowfocus "$MAIN" 2>/dev/null || true
+  sleep 0.3
+done
 e2e_shot main-managed
 xdotool key alt+F4
 e2e_wait_exit 0
