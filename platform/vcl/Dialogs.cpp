@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -128,9 +129,17 @@ class MessageBox : public QDialog {
 
 TModalResult RealBox(const ShownMessage& m) {
   if (!QApplication::instance()) return m.buttons.empty() ? mrNone : ResultOf(m.buttons[0]);
+  // The window the box came up over gets the keyboard back afterwards, as
+  // after a dialog; a window manager would do it, a bare X server does not.
+  QPointer<QWidget> previous = QApplication::activeWindow();
+  QPointer<QWidget> focus = previous ? previous->focusWidget() : nullptr;
   MessageBox box(m);
   box.setObjectName(QStringLiteral("belvaneMessageBox"));
   const int r = box.exec();
+  if (previous && previous->isVisible()) {
+    previous->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+  }
   return r;
 }
 

@@ -15,6 +15,7 @@
 #include "WidgetTestSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 using namespace widgets_test;
 using vcl::testing::ShownMessage;
@@ -136,6 +137,26 @@ TEST(WidgetsMessageDlg, RealBoxAnswersTheKeyboard) {
     EXPECT_LE(std::abs(seen.centreOffset.x()), 2);
     EXPECT_LE(std::abs(seen.centreOffset.y()), 2);
   }
+}
+
+// When the box closes, the window it came up over has the keyboard again, on
+// the control that had it.
+TEST(WidgetsMessageDlg, RealBoxGivesTheKeyboardBackToItsWindow) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  auto* first = new TEdit(form, form);
+  auto* second = new TEdit(form, form);
+  first->SetBounds(0, 0, 80, 24);
+  second->SetBounds(0, 30, 80, 24);
+  second->SetTabOrder(1);
+  ASSERT_TRUE(ShowActive(*form));
+  second->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  RealBox seen;
+  EXPECT_EQ(Drive(TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, Qt::Key_Return, seen), mrOk);
+  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
+  EXPECT_TRUE(second->Focused());
+  delete form;
 }
 
 TEST(WidgetsMessageDlg, RealBoxWrapsLongTextAtHalfTheScreen) {
