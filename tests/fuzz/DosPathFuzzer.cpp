@@ -206,14 +206,26 @@ void CheckLookup(const std::string& name, const std::string& e) {
   fuzz::Check(lstat(target.c_str(), &st) != 0 && errno == ENOENT,
               "ResolveForCreate offers a path that is taken", what + " host " + target);
 
-  // What is created there answers to the name it was created by.
+  // What is created there answers to the name it was created by. An alias
+  // handed out elsewhere brings back its long host name; that name may need
+  // no alias in this folder (the alias stood for a case twin there), so the
+  // new entry answers to the DOS name it is listed under.
   if (!fuzz::WriteHostFile(target, "")) return;
   std::string found;
-  const int rcFound = dos::ResolveExisting(name, found);
+  int rcFound = dos::ResolveExisting(name, found);
+  const std::string hostLast = target.substr(target.rfind('/') + 1);
+  const bool longNameBack = !parts.empty() && dos::ShortNameOf(hostLast) != parts.back();
+  std::string listed;
+  if (rcFound != dos::kOk && longNameBack) {
+    listed = ListedName(target);
+    rcFound = listed.empty() ? dos::kFileNotFound
+                             : dos::ResolveExisting(dos::DirectoryPart(e) + listed, found);
+  }
   unlink(target.c_str());
   fuzz::Check(rcFound == dos::kOk && found == target,
               "a file created at the offered path does not answer to its name",
-              what + " host " + target + " code " + std::to_string(rcFound) + " found " + found);
+              what + " host " + target + " code " + std::to_string(rcFound) + " found " + found +
+                  " listed " + fuzz::Quote(listed));
 }
 
 void CheckParts(const std::string& name) {
