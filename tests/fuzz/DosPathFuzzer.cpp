@@ -218,8 +218,10 @@ void CheckLookup(const std::string& name, const std::string& e) {
   std::string listed;
   if (rcFound != dos::kOk && longNameBack) {
     listed = ListedName(target);
+    std::string named = e;  // a trailing backslash names the same entry
+    if (named.size() > 3 && named.back() == '\\') named.pop_back();
     rcFound = listed.empty() ? dos::kFileNotFound
-                             : dos::ResolveExisting(dos::DirectoryPart(e) + listed, found);
+                             : dos::ResolveExisting(dos::DirectoryPart(named) + listed, found);
   }
   unlink(target.c_str());
   fuzz::Check(rcFound == dos::kOk && found == target,
