@@ -34,15 +34,9 @@ bool HasAttributes(const std::string& fileName, uint16_t attributes) {
   return (attr & attributes) == attributes;
 }
 
+// Never cut to the 144 characters a fixed buffer would hold.
 std::string GetWindowsDir() {
-  char buffer[145];
-  const UINT length = GetWindowsDirectory(buffer, sizeof buffer);
-  if (length < sizeof buffer) return buffer;
-  // A longer directory is read whole: a cut path would name another place.
-  std::string whole(length + 1, '\0');
-  const UINT again = GetWindowsDirectory(whole.data(), static_cast<UINT>(whole.size()));
-  whole.resize(again < whole.size() ? again : whole.size() - 1);
-  return whole;
+  return win16::WindowsDirectoryText();
 }
 
 }  // namespace FileOps

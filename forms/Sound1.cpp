@@ -36,6 +36,11 @@ void SelectFirstFile(TfrmSound* form) {
   FileOps::ShowFileInfo(form->filMain->FileName());
 }
 
+// A drive pick the lists could not follow: no disk in the drive.
+void AskForDisk() {
+  MessageDlg("Please insert a disk.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+}
+
 bool SameDrive(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
@@ -57,14 +62,13 @@ void TfrmSound::FormCreate(TObject* /*Sender*/) {
 void TfrmSound::drvMainChange(TObject* /*Sender*/) {
   const bool pickedWhileLinked = drvMain->DirList() == dirMain;
   try {
-    if (pickedWhileLinked && !SameDrive(drvMain->Drive(), dirMain->Drive()))
-      MessageDlg("Please insert a disk.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    if (pickedWhileLinked && !SameDrive(drvMain->Drive(), dirMain->Drive())) AskForDisk();
     drvMain->SetDirList(dirMain);
     // After a good pick the two agree already; after a failed one this puts
     // the selector back on the drive the lists still show.
     drvMain->SetDrive(dirMain->Drive());
   } catch (const EInOutError&) {
-    MessageDlg("Please insert a disk.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    AskForDisk();
   }
 }
 

@@ -2,10 +2,8 @@
 // file object for that one read or write only.
 #include "settings/Settings.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/IniFiles.h"
@@ -20,20 +18,10 @@ const char* const DefDirKey = "DefDir";
 
 namespace {
 
-std::string WindowsDir() {
-  std::vector<char> buffer(256);
-  UINT length = GetWindowsDirectory(buffer.data(), static_cast<UINT>(buffer.size()));
-  if (length >= buffer.size()) {
-    buffer.resize(length + 1);
-    length = GetWindowsDirectory(buffer.data(), static_cast<UINT>(buffer.size()));
-  }
-  return std::string(buffer.data(), std::min<size_t>(length, buffer.size() - 1));
-}
-
 // The settings file's full path; a root Windows directory already ends in
 // its backslash. Empty when there is no Windows directory.
 std::string SettingsPath() {
-  std::string dir = WindowsDir();
+  std::string dir = win16::WindowsDirectoryText();
   if (dir.empty()) return {};
   if (dir.back() == '\\') dir.pop_back();
   return dir + "\\" + IniFileName;

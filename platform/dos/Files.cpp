@@ -78,6 +78,13 @@ int CheckCreateTarget(const std::string& host, bool& exists, struct stat& st) {
   return kOk;
 }
 
+// The host path a create names, and whether a file may be created over there.
+int ResolveCreateTarget(const std::string& path, std::string& host, bool& exists, struct stat& st) {
+  bool answered = false;
+  if (int rc = ResolveForCreate(path, host, answered)) return rc;
+  return CheckCreateTarget(host, exists, st);
+}
+
 void Track(int fd, OpenRecord r) {
   struct stat st;
   if (fstat(fd, &st) == 0) {
@@ -127,11 +134,9 @@ int OpenFile(const std::string& path, int mode, int& fd) {
 int CreateFile(const std::string& path, int& fd) {
   fd = -1;
   std::string host;
-  bool answered = false;
-  if (int rc = ResolveForCreate(path, host, answered)) return rc;
   bool exists = false;
   struct stat st;
-  if (int rc = CheckCreateTarget(host, exists, st)) return rc;
+  if (int rc = ResolveCreateTarget(path, host, exists, st)) return rc;
   std::lock_guard<std::mutex> lock(g_filesMutex);
   if (exists && HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
   int got = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -171,11 +176,9 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
 int CreateReplacement(const std::string& path, int& fd) {
   fd = -1;
   std::string host;
-  bool answered = false;
-  if (int rc = ResolveForCreate(path, host, answered)) return rc;
   bool exists = false;
   struct stat st;
-  if (int rc = CheckCreateTarget(host, exists, st)) return rc;
+  if (int rc = ResolveCreateTarget(path, host, exists, st)) return rc;
   // Through a symbolic link the file it points at is replaced, and the link stays.
   if (exists) {
     char real[PATH_MAX];
@@ -189,8 +192,9 @@ int CreateReplacement(const std::string& path, int& fd) {
   int got = mkostemp(temp.data(), O_CLOEXEC);
   if (got < 0) return FromErrno(errno);
   const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(got, perms) != 0) {
-  }
+  // Should this fail, the sibling keeps mkostemp's owner-only mode: safe,
+  // only stricter than the file it replaces.
+  (void)fchmod(got, perms);
   OpenRecord r;
   r.writer = true;
   r.replacement = true;

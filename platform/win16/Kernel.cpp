@@ -54,6 +54,12 @@ UINT GetWindowsDirectory(char* buffer, UINT size) {
   return static_cast<UINT>(dir.size());
 }
 
+namespace win16 {
+std::string WindowsDirectoryText() {
+  return dos::WindowsDirectory();
+}
+}  // namespace win16
+
 HFILE _lopen(const char* path, int mode) {
   if (!path) return Result(dos::kFileNotFound, 0);
   int fd = -1;

@@ -41,6 +41,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
 namespace win16 {
 
+// The Windows directory whole, as GetWindowsDirectory gives it, with no
+// buffer to cut it: a cut path would name another place.
+std::string WindowsDirectoryText();
+
 // The whole value, not cut to a buffer.
 std::string ReadProfileString(const std::string& fileName, const std::string& section,
                               const std::string& key, const std::string& defaultValue);
