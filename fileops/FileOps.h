@@ -1,5 +1,5 @@
-// The program's own file routines, and the two routines of the main window
-// that the dialogs share.
+// The program's own file routines. The two FileOps routines that act on the
+// main window are declared in forms/MainWindowRoutines.h.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,5 @@ std::string GetWindowsDir();
 // Copy and move.
 void CopyFileTo(const std::string& source, const std::string& dest);
 void MoveFileTo(const std::string& source, const std::string& dest);
-
-// The main window's file commands and information label.
-void SetCommandsEnabled(bool enabled);
-void ShowFileInfo(const std::string& fileName);
 
 }  // namespace FileOps

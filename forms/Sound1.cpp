@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string>
 
-#include "fileops/FileOps.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
+#include "forms/MainWindowRoutines.h"
 #include "forms/Sound2.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/SysUtils.h"

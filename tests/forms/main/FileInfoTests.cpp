@@ -1,7 +1,7 @@
 // The information label: the facts of one file in three lines.
 #include <filesystem>
 
-#include "fileops/FileOps.h"
+#include "forms/MainWindowRoutines.h"
 #include "forms/Sound1.h"
 #include "tests/forms/main/MainWindowFixture.h"
 

@@ -1,5 +1,9 @@
-// The two routines of the main window that the dialogs share: the enabled
-// state of the file commands and the facts of one file.
+// FileOps' two routines that act on the main window. They write to frmSound,
+// so they are built with the windows: the file routines below stay free of
+// the forms.
+#include "forms/MainWindowRoutines.h"
+
+#include <cstdint>
 #include <string>
 
 #include "fileops/FileOps.h"
