@@ -1,3 +1,0 @@
-target_sources(belvane_vcl PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/IniFiles.cpp
-)

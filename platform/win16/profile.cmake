@@ -1,3 +1,0 @@
-target_sources(belvane_win16 PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Profile.cpp
-)

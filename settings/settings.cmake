@@ -1,3 +1,0 @@
-target_sources(belvane_settings PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
-)
