@@ -2,13 +2,13 @@
 // and the openers of the three dialogs.
 #include "forms/Sound1.h"
 
-#include <cctype>
 #include <string>
 
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/MainWindowRoutines.h"
 #include "forms/Sound2.h"
+#include "platform/dos/AsciiText.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win16/MMSystem.h"
@@ -41,10 +41,6 @@ void AskForDisk() {
   MessageDlg("Please insert a disk.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
 
-bool SameDrive(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 }  // namespace
 
 // Runs once while the window is created, before any dialog exists. A stored
@@ -62,7 +58,9 @@ void TfrmSound::FormCreate(TObject* /*Sender*/) {
 void TfrmSound::drvMainChange(TObject* /*Sender*/) {
   const bool pickedWhileLinked = drvMain->DirList() == dirMain;
   try {
-    if (pickedWhileLinked && !SameDrive(drvMain->Drive(), dirMain->Drive())) AskForDisk();
+    if (pickedWhileLinked &&
+        dos::ascii::ToLower(drvMain->Drive()) != dos::ascii::ToLower(dirMain->Drive()))
+      AskForDisk();
     drvMain->SetDirList(dirMain);
     // After a good pick the two agree already; after a failed one this puts
     // the selector back on the drive the lists still show.

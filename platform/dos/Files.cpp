@@ -289,7 +289,7 @@ int RenameEntry(const std::string& from, const std::string& to) {
     // The same entry: a new case of its host name is taken; any other name
     // that answers to it (its alias, a cut name) leaves it as it is.
     const size_t slash = fromHost.rfind('/') + 1;
-    if (!EqualNoCase(fromHost.substr(slash), dst.parts.back())) return kOk;
+    if (!ascii::EqualNoCase(fromHost.substr(slash), dst.parts.back())) return kOk;
     toHost = fromHost.substr(0, slash) + dst.parts.back();
     if (toHost == fromHost) return kOk;
   }

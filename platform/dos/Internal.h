@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
 namespace dos::detail {
@@ -33,9 +34,6 @@ bool IsHostDirectory(const std::string& hostPath);
 // --- Names (Names.cpp) ----------------------------------------------------
 
 bool IsValidDosChar(unsigned char c);
-std::string Upper(std::string_view s);
-// Case-insensitive (ASCII) equality.
-bool EqualNoCase(std::string_view a, std::string_view b);
 // The alias of a host name at a hash width of `width` (3..7) and probe `k`.
 std::string AliasOf(std::string_view hostName, int width, uint32_t probe);
 // The DOS name of each host name of one directory ("." and ".." excluded).

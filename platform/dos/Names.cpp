@@ -22,10 +22,6 @@ constexpr int kWidestHash = 7;
 // the base; keeps a crowded directory linear instead of quadratic.
 constexpr uint32_t kProbesPerWidth = 16;
 
-char UpperChar(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 // A fixed hash (FNV-1a, 64 bits), so aliases are the same in every run.
 uint64_t Fnv1a(std::string_view s) {
   uint64_t h = 14695981039346656037ull;
@@ -57,7 +53,7 @@ std::string AliasFromHash(std::string_view hostName, uint64_t hash, int width, u
   const size_t prefixLen = size_t(kWidestHash - width);
   for (char c : base) {
     if (alias.size() == prefixLen) break;
-    if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c))) alias += UpperChar(c);
+    if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c))) alias += ascii::ToUpper(c);
   }
   alias += '~';
   uint64_t v = probe == 0 ? hash : Mix(hash + probe);
@@ -72,7 +68,7 @@ std::string AliasFromHash(std::string_view hostName, uint64_t hash, int width, u
     if (alias.size() - extStart == 3) break;
     if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c))) {
       if (alias.size() == extStart) alias += '.', ++extStart;
-      alias += UpperChar(c);
+      alias += ascii::ToUpper(c);
     }
   }
   return alias;
@@ -89,19 +85,6 @@ std::unordered_map<std::string, std::string>& AliasRecord() {
 bool IsValidDosChar(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return c != 0 && std::strchr("!#$%&'()-@^_{}~`", c) != nullptr;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperChar(c);
-  return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-  return true;
 }
 
 std::string AliasOf(std::string_view hostName, int width, uint32_t probe) {
@@ -227,7 +210,7 @@ std::string ShortNameOf(const std::string& hostName) {
     if (!IsValidDosChar(static_cast<unsigned char>(c))) return "";
   for (char c : ext)
     if (!IsValidDosChar(static_cast<unsigned char>(c))) return "";
-  return detail::Upper(hostName);
+  return ascii::Upper(hostName);
 }
 
 bool IsValidDosName(const std::string& name) {

@@ -39,7 +39,7 @@ DosPath Expand(const std::string& name) {
   size_t pos = 0;
   if (s.size() >= 2 && s[1] == ':' &&
       ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'))) {
-    out.drive = char(s[0] | 0x20);
+    out.drive = ascii::ToLower(s[0]);
     pos = 2;
   } else {
     out.drive = CurrentDriveLetter();
@@ -87,7 +87,7 @@ int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::s
   while (dirent* e = readdir(reader.dir)) {
     if (IsDotOrDotDot(e->d_name)) continue;
     std::string_view n(e->d_name);
-    if (EqualNoCase(n, dosName) && !ShortNameOf(std::string(n)).empty()) {
+    if (ascii::EqualNoCase(n, dosName) && !ShortNameOf(std::string(n)).empty()) {
       if (!found || n < hostName) hostName.assign(n);
       found = true;
     }
@@ -125,7 +125,7 @@ int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
   if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
   std::string host = ds->drive.hostRoot;
   for (size_t i = 0; i < count; ++i) {
-    std::string part = Upper(path.parts[i]);
+    std::string part = ascii::Upper(path.parts[i]);
     if (!IsValidDosName(part)) return kPathNotFound;
     std::string hostName;
     if (FindInHostDir(host, part, hostName) != kOk) return kPathNotFound;
@@ -149,7 +149,7 @@ std::string DosPathOfHost(const std::string& realHostPath) {
     if (inside && (!best || root.size() > best->realRoot.size())) best = ds;
   }
   if (!best) return "";
-  std::string dos(1, char(best->drive.letter - 'a' + 'A'));
+  std::string dos(1, ascii::ToUpper(best->drive.letter));
   dos += ":";
   std::string host = best->realRoot;
   std::string rest = realHostPath.substr(best->realRoot == "/" ? 0 : best->realRoot.size());
@@ -177,9 +177,9 @@ using namespace detail;
 
 std::string ExpandName(const std::string& name) {
   DosPath p = Expand(name);
-  std::string out(1, char(p.drive - 'a' + 'A'));
+  std::string out(1, ascii::ToUpper(p.drive));
   out += ":";
-  for (const std::string& part : p.parts) out += "\\" + Upper(part);
+  for (const std::string& part : p.parts) out += "\\" + ascii::Upper(part);
   if (p.parts.empty() || p.trailingSlash) out += "\\";
   return out;
 }
@@ -205,7 +205,7 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   }
   std::string dir;
   if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
-  std::string last = Upper(p.parts.back());
+  std::string last = ascii::Upper(p.parts.back());
   if (!IsValidDosName(last)) return HasWildcard(last) ? kFileNotFound : kPathNotFound;
   std::string hostName;
   int rc = FindInHostDir(dir, last, hostName);
@@ -226,7 +226,7 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& ex
   std::string dir;
   if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
   const std::string& given = p.parts.back();
-  std::string dosName = Upper(given);
+  std::string dosName = ascii::Upper(given);
   if (!IsValidDosName(dosName)) return kPathNotFound;
   std::string hostName;
   int rc = FindInHostDir(dir, dosName, hostName);

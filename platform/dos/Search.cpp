@@ -34,7 +34,7 @@ void FillField(std::string_view src, char* out, size_t width, bool& exact) {
       break;
     }
     if (c == '?') exact = false;
-    out[i++] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    out[i++] = ascii::ToUpper(c);
   }
   while (i < width) out[i++] = ' ';
 }
@@ -148,7 +148,7 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
   DosPath p = Expand(pattern);
   if (!p.parts.empty() && !p.trailingSlash) {
     Pattern pat = MakePattern(p.parts.back());
-    std::string name = Upper(p.parts.back());
+    std::string name = ascii::Upper(p.parts.back());
     if (pat.exact) {
       // One name: look it up instead of listing the whole directory.
       std::string dir;

@@ -1,11 +1,11 @@
 // Date-time values (days since 30 December 1899, the time of day as the
 // fraction), their encoding from parts and the DOS packed form, and the text
 // the program shows for them.
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/AsciiText.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -83,14 +83,6 @@ std::string AmPmAsWritten(const std::string& token, bool pm) {
   return pm ? token.substr(2, 1) : token.substr(0, 1);
 }
 
-bool StartsWithNoCase(const std::string& s, size_t at, const char* word) {
-  for (size_t i = 0; word[i]; ++i) {
-    if (at + i >= s.size()) return false;
-    if (std::tolower(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
-  }
-  return true;
-}
-
 bool UsesTwelveHourClock(const std::string& format) {
   char quote = 0;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -99,8 +91,9 @@ bool UsesTwelveHourClock(const std::string& format) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (StartsWithNoCase(format, i, "ampm") || StartsWithNoCase(format, i, "am/pm") ||
-               StartsWithNoCase(format, i, "a/p")) {
+    } else if (dos::ascii::HasNoCaseAt(format, i, "ampm") ||
+               dos::ascii::HasNoCaseAt(format, i, "am/pm") ||
+               dos::ascii::HasNoCaseAt(format, i, "a/p")) {
       return true;
     }
   }
@@ -126,15 +119,13 @@ void AppendFormatted(std::string& out, const std::string& format, const Parts& p
   size_t i = 0;
   auto run = [&](char letter) {
     size_t n = 0;
-    while (i + n < format.size() &&
-           std::tolower(static_cast<unsigned char>(format[i + n])) == letter)
-      ++n;
+    while (i + n < format.size() && dos::ascii::ToLower(format[i + n]) == letter) ++n;
     i += n;
     return n;
   };
   while (i < format.size()) {
     const char c = format[i];
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char lower = dos::ascii::ToLower(c);
     if (c == '"' || c == '\'') {
       const size_t end = format.find(c, i + 1);
       const size_t stop = end == std::string::npos ? format.size() : end;
@@ -143,17 +134,17 @@ void AppendFormatted(std::string& out, const std::string& format, const Parts& p
       continue;
     }
     if (lower == 'a') {
-      if (StartsWithNoCase(format, i, "ampm")) {
+      if (dos::ascii::HasNoCaseAt(format, i, "ampm")) {
         out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
         i += 4;
         continue;
       }
-      if (StartsWithNoCase(format, i, "am/pm")) {
+      if (dos::ascii::HasNoCaseAt(format, i, "am/pm")) {
         out += AmPmAsWritten(format.substr(i, 5), p.hour >= 12);
         i += 5;
         continue;
       }
-      if (StartsWithNoCase(format, i, "a/p")) {
+      if (dos::ascii::HasNoCaseAt(format, i, "a/p")) {
         out += AmPmAsWritten(format.substr(i, 3), p.hour >= 12);
         i += 3;
         continue;

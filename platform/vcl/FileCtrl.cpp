@@ -183,10 +183,6 @@ QIcon DriveIcon(dos::DriveKind kind) {
   return {};
 }
 
-char LowerLetter(char letter) {
-  return (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
-}
-
 void Check(int rc) {
   if (rc != dos::kOk) throw EInOutError(rc);
 }
@@ -238,7 +234,7 @@ void TDriveComboBox::ShowDrive() {
 }
 
 void TDriveComboBox::SetDrive(char drive) {
-  drive = LowerLetter(drive);
+  drive = dos::ascii::ToLower(drive);
   if (drive == drive_) return;
   if (std::find(letters_.begin(), letters_.end(), drive) == letters_.end())
     throw EInOutError(dos::kInvalidDrive);
@@ -293,16 +289,18 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner, TControl* parent)
 }
 
 std::string TDirectoryListBox::Directory() const {
-  return fc::LowerCase(directory_);
+  return dos::ascii::Lower(directory_);
 }
 
 char TDirectoryListBox::Drive() const {
-  return directory_.empty() ? 0 : LowerLetter(directory_[0]);
+  return directory_.empty() ? 0 : dos::ascii::ToLower(directory_[0]);
 }
 
 void TDirectoryListBox::SetDirectory(const std::string& path) {
   if (path.empty()) return;
-  if (fc::SameText(path, Directory()) || fc::SameText(fc::DirectoryOf(path), directory_)) return;
+  if (dos::ascii::EqualNoCase(path, Directory()) ||
+      dos::ascii::EqualNoCase(fc::DirectoryOf(path), directory_))
+    return;
   Check(dos::ChangeDirectory(path));
   const std::string entered = dos::CurrentDirectory();
   std::vector<fc::DirectoryItem> items;
@@ -313,7 +311,7 @@ void TDirectoryListBox::SetDirectory(const std::string& path) {
 }
 
 void TDirectoryListBox::SetDrive(char drive) {
-  drive = LowerLetter(drive);
+  drive = dos::ascii::ToLower(drive);
   if (drive == Drive()) return;
   if (!dos::FindDrive(drive)) throw EInOutError(dos::kInvalidDrive);
   SetDirectory(dos::CurrentDirectory(drive));
@@ -323,7 +321,7 @@ void TDirectoryListBox::Rebuild() {
   std::vector<fc::DirectoryItem> items;
   if (fc::ReadDirectoryItems(directory_, items) != dos::kOk) {
     // The directory cannot be listed: it is shown alone, as the current one.
-    items.assign(1, {fc::LowerCase(directory_), directory_, 0, fc::FolderPicture::Current});
+    items.assign(1, {dos::ascii::Lower(directory_), directory_, 0, fc::FolderPicture::Current});
   }
   Assign(items);
 }
@@ -433,8 +431,8 @@ void TFileListBox::ReadList() {
 }
 
 void TFileListBox::SetDirectory(const std::string& path) {
-  if (fc::SameText(path, directory_)) return;
-  if (path.empty() || fc::SameText(fc::DirectoryOf(path), directory_)) return;
+  if (dos::ascii::EqualNoCase(path, directory_)) return;
+  if (path.empty() || dos::ascii::EqualNoCase(fc::DirectoryOf(path), directory_)) return;
   Check(dos::ChangeDirectory(path));
   const std::string old = directory_;
   directory_ = dos::CurrentDirectory();

@@ -1,27 +1,9 @@
 #include "platform/vcl/FileCtrlModel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace vcl::filectrl {
-
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string DirectoryOf(const std::string& path) {
   std::string dir = dos::ExpandName(path);
@@ -63,7 +45,7 @@ int ReadFileNames(const std::string& directory, const std::string& mask,
     names.reserve(names.size() + found.size());
     for (dos::Entry& e : found) {
       if (e.attr & (dos::faDirectory | dos::faHidden | dos::faSysFile | dos::faVolumeID)) continue;
-      names.push_back(LowerCase(std::move(e.dosName)));
+      names.push_back(dos::ascii::Lower(std::move(e.dosName)));
     }
   }
   if (patterns.empty()) {
@@ -105,10 +87,10 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
   std::vector<DirectoryItem> items;
   const std::vector<std::string> parts = PathParts(directory);
   std::string path = directory.substr(0, 2) + "\\";
-  items.push_back({LowerCase(path), path, 0, FolderPicture::Open});
+  items.push_back({dos::ascii::Lower(path), path, 0, FolderPicture::Open});
   for (size_t i = 0; i < parts.size(); ++i) {
     path = FullFileName(path, parts[i]);
-    items.push_back({LowerCase(parts[i]), path, int(i) + 1, FolderPicture::Open});
+    items.push_back({dos::ascii::Lower(parts[i]), path, int(i) + 1, FolderPicture::Open});
   }
   items.back().picture = FolderPicture::Current;
 
@@ -119,8 +101,8 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
     // ordinary files; hidden and system directories never pass it.
     if (!(e.attr & dos::faDirectory) || (e.attr & (dos::faHidden | dos::faSysFile))) continue;
     std::string name = e.dosName;
-    subdirs.push_back(
-        {LowerCase(std::move(e.dosName)), FullFileName(path, name), level, FolderPicture::Closed});
+    subdirs.push_back({dos::ascii::Lower(std::move(e.dosName)), FullFileName(path, name), level,
+                       FolderPicture::Closed});
   }
   std::sort(subdirs.begin(), subdirs.end(),
             [](const DirectoryItem& a, const DirectoryItem& b) { return a.text < b.text; });
@@ -132,7 +114,7 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
 // The whole entry is shown in lower case, volume label and network name
 // included, as the directory lists show their names.
 std::string DriveText(const dos::Drive& drive, bool ready) {
-  std::string text(1, char(drive.letter | 0x20));
+  std::string text(1, dos::ascii::ToLower(drive.letter));
   text += ':';
   switch (drive.kind) {
     case dos::DriveKind::Floppy:
@@ -146,14 +128,13 @@ std::string DriveText(const dos::Drive& drive, bool ready) {
       text += ready && !drive.label.empty() ? " [" + drive.label + "]" : " [ - no volume label - ]";
       break;
   }
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+  return dos::ascii::Lower(text);
 }
 
 std::vector<DriveItem> ReadDriveItems() {
   std::vector<DriveItem> items;
   for (const dos::Drive& d : dos::Drives()) {
-    const char letter = char(d.letter | 0x20);
+    const char letter = dos::ascii::ToLower(d.letter);
     if (letter < 'a' || letter > 'z') continue;
     // Only a floppy drive is never looked at: reading its medium would make
     // the user wait for the drive.

@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
 namespace vcl::filectrl {
 
 // Pixels of indentation per level of the directory tree.
 constexpr int kIndentPerLevel = 4;
-
-std::string LowerCase(std::string text);
-// Whether two texts are equal without regard to (ASCII) case.
-bool SameText(const std::string& a, const std::string& b);
 
 // The full upper-case DOS path of a directory as the DOS view would report
 // it after entering it: expanded, without a trailing backslash except at a

@@ -10,6 +10,7 @@
 
 #include "fileops/FileOps.h"
 #include "forms/Sound1.h"
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/FileCtrlModel.h"
 #include "tests/stress/StressFixture.h"
@@ -43,7 +44,7 @@ std::map<std::string, std::string> ListedNames(const std::string& hostDir) {
   std::vector<dos::Entry> entries;
   EXPECT_EQ(dos::ListHostDirectory(hostDir, entries, false), dos::kOk);
   std::map<std::string, std::string> out;
-  for (const dos::Entry& e : entries) out[e.hostName] = vcl::filectrl::LowerCase(e.dosName);
+  for (const dos::Entry& e : entries) out[e.hostName] = dos::ascii::Lower(e.dosName);
   return out;
 }
 
@@ -82,7 +83,7 @@ TEST_F(AwkwardNamesTest, EachNameIsListedWithAnAliasOfItsOwn) {
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: " + std::to_string(expected.size()));
   for (const std::string& item : items) {
     EXPECT_LE(item.size(), 12u) << item;
-    EXPECT_TRUE(dos::IsValidDosName(vcl::filectrl::LowerCase(item))) << item;
+    EXPECT_TRUE(dos::IsValidDosName(dos::ascii::Lower(item))) << item;
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -109,7 +110,7 @@ TEST_F(AwkwardNamesTest, EachNameIsSelectedDescribedCopiedAndMovedKeepingItsLong
     const std::string bytes = drives->ReadFile("c/names/" + c.hostName);
     // A name that is its own DOS name arrives as listed (DOS names have no
     // case); any other arrives under its long name.
-    const bool ownName = item == vcl::filectrl::LowerCase(c.hostName);
+    const bool ownName = item == dos::ascii::Lower(c.hostName);
     const std::string arrives = ownName ? item : c.hostName;
     const TreePicture before = PictureOf(drives->Root() + "/c");
     messages.clear();

@@ -7,6 +7,7 @@
 
 #include "fileops/FileOps.h"
 #include "forms/Sound1.h"
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/FileCtrlModel.h"
 #include "tests/stress/StressFixture.h"
@@ -106,7 +107,7 @@ TEST_F(StressTest, ThousandsOfLongNamesOfOnePrefixEachGetTheirOwnAlias) {
   std::vector<dos::Entry> entries;
   ASSERT_EQ(dos::ListHostDirectory(dir, entries, false), dos::kOk);
   std::map<std::string, std::string> aliasOf;
-  for (const dos::Entry& e : entries) aliasOf[e.hostName] = vcl::filectrl::LowerCase(e.dosName);
+  for (const dos::Entry& e : entries) aliasOf[e.hostName] = dos::ascii::Lower(e.dosName);
   for (int i : marked) {
     const std::string alias = aliasOf[Numbered("Drum Loop %05d.wav", i)];
     SCOPED_TRACE(alias);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/FileCtrlModel.h"
 #include "tests/support/TempDrives.h"
@@ -86,7 +87,7 @@ TEST_F(FileCtrlNamesTest, ShowsLongNamesByTheirShortAlias) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].substr(0, 5), "mydr~");
   EXPECT_EQ(names[0].substr(names[0].size() - 4), ".wav");
-  EXPECT_EQ(fc::LowerCase(names[0]), names[0]);
+  EXPECT_EQ(dos::ascii::Lower(names[0]), names[0]);
 }
 
 TEST_F(FileCtrlNamesTest, ReadsADriveRoot) {
