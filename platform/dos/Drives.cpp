@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/IniText.h"
 #include "platform/dos/Internal.h"
 
 namespace dos {
@@ -34,19 +36,6 @@ struct Table {
 std::unique_ptr<Table>& TablePtr() {
   static std::unique_ptr<Table> table;
   return table;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
 }
 
 std::string ConfigDir() {
@@ -94,45 +83,49 @@ bool ParseKind(const std::string& word, DriveKind& kind) {
   return false;
 }
 
+std::string Text(std::string_view s) {
+  return std::string(s);
+}
+
 void ReadIni(Table& t) {
   t.iniPath = ConfigDir() + "/drives.ini";
   std::ifstream in(t.iniPath, std::ios::binary);
   bool sawDrives = false;
   if (in) {
-    std::string raw, section;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const IniDocument doc(text, ";#");
+    std::string section;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (const IniLine& line : doc.Lines()) {
       ++lineNo;
-      std::string line = Trim(raw);
-      if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-      if (line[0] == '[') {
-        size_t close = line.find(']');
-        if (close == std::string::npos) {
+      if (line.kind == IniLine::Kind::Blank || line.kind == IniLine::Kind::Comment) continue;
+      if (line.kind == IniLine::Kind::Section) {
+        if (!line.closed) {
           Warn(t.iniPath, lineNo, "section name without ']'");
           section.clear();
           continue;
         }
-        section = Lower(Trim(line.substr(1, close - 1)));
+        section = ascii::Lower(line.name);
         if (section == "drives") sawDrives = true;
         continue;
       }
-      size_t eq = line.find('=');
+      const bool isKey = line.kind == IniLine::Kind::Key;
       if (section == "windows") {
-        if (eq == std::string::npos) {
+        if (!isKey) {
           Warn(t.iniPath, lineNo, "expected Dir=<DOS path>");
           continue;
         }
-        if (Lower(Trim(line.substr(0, eq))) == "dir" && t.windowsSetting.empty())
-          t.windowsSetting = Trim(line.substr(eq + 1));
+        if (ascii::EqualNoCase(line.name, "dir") && t.windowsSetting.empty())
+          t.windowsSetting = Text(line.value);
         continue;
       }
       if (section != "drives") continue;
-      if (eq == std::string::npos) {
+      if (!isKey) {
         Warn(t.iniPath, lineNo, "expected <letter>=<kind>,<host folder>[,<label>]");
         continue;
       }
-      std::string key = Lower(Trim(line.substr(0, eq)));
-      std::string value = Trim(line.substr(eq + 1));
+      std::string key = ascii::Lower(line.name);
+      std::string_view value = line.value;
       if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') {
         Warn(t.iniPath, lineNo, "\"" + key + "\" is not a drive letter");
         continue;
@@ -145,20 +138,20 @@ void ReadIni(Table& t) {
       size_t c2 = value.find(',', c1 + 1);
       Drive d;
       d.letter = key[0];
-      if (!ParseKind(Lower(Trim(value.substr(0, c1))), d.kind)) {
+      const std::string_view kind = ascii::Trim(value.substr(0, c1));
+      if (!ParseKind(ascii::Lower(kind), d.kind)) {
         Warn(t.iniPath, lineNo,
-             "unknown drive kind \"" + Trim(value.substr(0, c1)) +
-                 "\" (floppy, fixed, network, cdrom or ram)");
+             "unknown drive kind \"" + Text(kind) + "\" (floppy, fixed, network, cdrom or ram)");
         continue;
       }
-      std::string root =
-          Trim(c2 == std::string::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1));
+      std::string root = Text(ascii::Trim(
+          c2 == std::string::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1)));
       if (root.empty() || root[0] != '/') {
         Warn(t.iniPath, lineNo, "the host folder must be an absolute path");
         continue;
       }
       d.hostRoot = NormalizeRoot(root);
-      if (c2 != std::string::npos) d.label = Trim(value.substr(c2 + 1));
+      if (c2 != std::string::npos) d.label = Text(ascii::Trim(value.substr(c2 + 1)));
       bool duplicate = std::any_of(t.drives.begin(), t.drives.end(),
                                    [&](const DriveState& s) { return s.drive.letter == d.letter; });
       if (duplicate) {
@@ -210,7 +203,7 @@ void PickStart(Table& t) {
   if (!getcwd(buf, sizeof buf)) return;
   std::string dos = DosPathOfHost(RealPath(buf));
   if (dos.empty()) return;
-  char letter = char(dos[0] - 'A' + 'a');
+  char letter = ascii::ToLower(dos[0]);
   DriveState* ds = FindDriveState(letter);
   t.current = letter;
   ds->cwd = SplitDosPath(dos);
@@ -253,18 +246,18 @@ void ComputeWindowsDir(Table& t) {
     const DriveState* ds = FindDriveState(p.drive);
     if (!ds) {
       t.problem = "The Windows directory " + shown + " in " + t.iniPath + " is on drive " +
-                  char(p.drive - 'a' + 'A') + ":, which is not in the drive table.";
+                  ascii::ToUpper(p.drive) + ":, which is not in the drive table.";
       return;
     }
     if (!IsHostDirectory(ds->drive.hostRoot)) {
-      t.problem = "The Windows directory " + shown + " is on drive " + char(p.drive - 'a' + 'A') +
+      t.problem = "The Windows directory " + shown + " is on drive " + ascii::ToUpper(p.drive) +
                   ":, whose folder " + ds->drive.hostRoot + " does not exist.";
       return;
     }
     // Enter the parts that exist, create the rest as written.
     std::string host = ds->drive.hostRoot;
     for (const std::string& part : p.parts) {
-      std::string dosName = Upper(part);
+      std::string dosName = ascii::Upper(part);
       if (!IsValidDosName(dosName)) {
         t.problem =
             "The Windows directory " + shown + " in " + t.iniPath + " is not a valid DOS path.";
@@ -309,7 +302,7 @@ void ComputeWindowsDir(Table& t) {
 }  // namespace
 
 DriveState* FindDriveState(char letter) {
-  letter = char(letter | 0x20);
+  letter = ascii::ToLower(letter);
   Table& t = Loaded();
   for (DriveState& s : t.drives)
     if (s.drive.letter == letter) return &s;
@@ -320,7 +313,7 @@ char CurrentDriveLetter() {
   return Loaded().current;
 }
 void SetCurrentDriveLetter(char letter) {
-  Loaded().current = char(letter | 0x20);
+  Loaded().current = ascii::ToLower(letter);
 }
 
 }  // namespace detail
@@ -363,8 +356,8 @@ char CurrentDrive() {
 }
 
 std::string CurrentDirectory(char drive) {
-  char letter = drive ? char(drive | 0x20) : CurrentDriveLetter();
-  std::string out(1, char(letter - 'a' + 'A'));
+  char letter = drive ? ascii::ToLower(drive) : CurrentDriveLetter();
+  std::string out(1, ascii::ToUpper(letter));
   out += ":";
   const DriveState* ds = FindDriveState(letter);
   if (!ds || ds->cwd.empty()) return out + "\\";
@@ -379,7 +372,7 @@ int ChangeDirectory(const std::string& path) {
   if (int rc = ResolveDirectory(p, p.parts.size(), host)) return rc;
   DriveState* ds = FindDriveState(p.drive);
   ds->cwd.clear();
-  for (const std::string& part : p.parts) ds->cwd.push_back(Upper(part));
+  for (const std::string& part : p.parts) ds->cwd.push_back(ascii::Upper(part));
   SetCurrentDriveLetter(p.drive);
   return kOk;
 }

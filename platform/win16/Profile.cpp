@@ -18,108 +18,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/IniText.h"
 #include "platform/win16/Windows.h"
 
 namespace {
 
-// --- Reading the text ------------------------------------------------------
+// --- The Windows rules on top of the document ----------------------------
 
-struct Line {
-  size_t begin = 0;  // first byte of the line
-  size_t end = 0;    // one past its last byte before the line end
-  size_t next = 0;   // first byte after the line end
-};
+using dos::IniDocument;
+using Kind = dos::IniLine::Kind;
 
-// CR LF, LF and CR all end a line; the last line may have no line end.
-std::vector<Line> SplitLines(const std::string& text) {
-  std::vector<Line> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    Line line;
-    line.begin = at;
-    size_t stop = text.find_first_of("\r\n", at);
-    if (stop == std::string::npos) {
-      line.end = line.next = text.size();
-    } else {
-      line.end = stop;
-      line.next = stop + 1;
-      if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ++line.next;
-    }
-    lines.push_back(line);
-    at = line.next;
-  }
-  return lines;
-}
-
-// The file's own line end (its first one), CR LF for a file without any.
-std::string LineEndOf(const std::string& text) {
-  size_t stop = text.find_first_of("\r\n");
-  if (stop == std::string::npos) return "\r\n";
-  if (text[stop] == '\n') return "\n";
-  if (stop + 1 < text.size() && text[stop + 1] == '\n') return "\r\n";
-  return "\r";
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Names match without regard to case, blanks at either end not counted.
 bool SameName(std::string_view a, std::string_view b) {
-  a = Trim(a);
-  b = Trim(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-enum class Kind { Blank, Comment, Section, Key, Other };
-
-struct Parsed {
-  Kind kind = Kind::Blank;
-  std::string_view name;   // section or key name, trimmed
-  std::string_view value;  // key value, trimmed, quotes not yet removed
-  size_t valueBegin = 0;   // offset in the line where the value starts (after '=' and blanks)
-};
-
-Parsed ParseLine(std::string_view line) {
-  Parsed p;
-  std::string_view t = Trim(line);
-  if (t.empty()) return p;
-  if (t.front() == ';') {
-    p.kind = Kind::Comment;
-    return p;
-  }
-  if (t.front() == '[') {
-    p.kind = Kind::Section;
-    std::string_view inner = t.substr(1);
-    size_t close = inner.find(']');
-    p.name = Trim(inner.substr(0, close));
-    return p;
-  }
-  size_t eq = line.find('=');
-  if (eq == std::string_view::npos) {
-    p.kind = Kind::Other;
-    return p;
-  }
-  p.kind = Kind::Key;
-  p.name = Trim(line.substr(0, eq));
-  size_t v = eq + 1;
-  while (v < line.size() && IsBlank(line[v])) ++v;
-  p.valueBegin = v;
-  p.value = Trim(line.substr(v));
-  return p;
+  return dos::ascii::EqualNoCase(dos::ascii::Trim(a), dos::ascii::Trim(b));
 }
 
 // One pair of surrounding quotes, single or double, is not part of the value.
@@ -129,32 +42,24 @@ std::string Unquote(std::string_view v) {
   return std::string(v);
 }
 
+// The first section, and the first key of a section, that answer to a name
+// are the ones that count.
 struct Document {
-  const std::string& text;
-  std::vector<Line> lines;
-  std::vector<Parsed> parsed;
+  IniDocument ini;
+  const std::vector<dos::IniLine>& lines;
 
-  explicit Document(const std::string& t) : text(t), lines(SplitLines(t)) {
-    parsed.reserve(lines.size());
-    for (const Line& l : lines)
-      parsed.push_back(ParseLine(std::string_view(text).substr(l.begin, l.end - l.begin)));
-  }
+  explicit Document(const std::string& t) : ini(t), lines(ini.Lines()) {}
 
   // Index of the first section header with this name.
   std::optional<size_t> FindSection(std::string_view section) const {
-    for (size_t i = 0; i < parsed.size(); ++i)
-      if (parsed[i].kind == Kind::Section && SameName(parsed[i].name, section)) return i;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].kind == Kind::Section && SameName(lines[i].name, section)) return i;
     return std::nullopt;
   }
-  // One past the last line of the section whose header is at `header`.
-  size_t SectionEnd(size_t header) const {
-    size_t i = header + 1;
-    while (i < parsed.size() && parsed[i].kind != Kind::Section) ++i;
-    return i;
-  }
+  size_t SectionEnd(size_t header) const { return ini.SectionEnd(header); }
   std::optional<size_t> FindKey(size_t header, std::string_view key) const {
     for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-      if (parsed[i].kind == Kind::Key && SameName(parsed[i].name, key)) return i;
+      if (lines[i].kind == Kind::Key && SameName(lines[i].name, key)) return i;
     return std::nullopt;
   }
 };
@@ -269,7 +174,7 @@ bool SafeText(const char* s) {
 std::string ApplyWrite(const std::string& text, const std::string& section, const char* key,
                        const char* value) {
   Document doc(text);
-  const std::string eol = LineEndOf(text);
+  const std::string eol = doc.ini.LineEnd();
   std::optional<size_t> header = doc.FindSection(section);
 
   if (!key) {
@@ -282,9 +187,9 @@ std::string ApplyWrite(const std::string& text, const std::string& section, cons
 
   if (header) {
     if (std::optional<size_t> line = doc.FindKey(*header, key)) {
-      const Line& l = doc.lines[*line];
+      const dos::IniLine& l = doc.lines[*line];
       if (!value) return text.substr(0, l.begin) + text.substr(l.next);
-      size_t valueAt = l.begin + doc.parsed[*line].valueBegin;
+      size_t valueAt = doc.lines[*line].valueBegin;
       return text.substr(0, valueAt) + value + text.substr(l.end);
     }
     if (!value) return text;
@@ -292,8 +197,8 @@ std::string ApplyWrite(const std::string& text, const std::string& section, cons
     // and comments that lead into the next section stay with it.
     size_t after = *header;
     for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
-      if (doc.parsed[i].kind == Kind::Key) after = i;
-    const Line& l = doc.lines[after];
+      if (doc.lines[i].kind == Kind::Key) after = i;
+    const dos::IniLine& l = doc.lines[after];
     std::string added = std::string(key) + "=" + value + eol;
     if (l.next == l.end) added = eol + added;  // the last line of the file had no line end
     return text.substr(0, l.next) + added + text.substr(l.next);
@@ -319,7 +224,7 @@ std::optional<std::string> LookUp(const std::string& fileName, const std::string
   if (!header) return std::nullopt;
   std::optional<size_t> line = doc.FindKey(*header, key);
   if (!line) return std::nullopt;
-  return Unquote(doc.parsed[*line].value);
+  return Unquote(doc.lines[*line].value);
 }
 
 // The names of the sections, or of the keys of one section, each followed
@@ -333,14 +238,14 @@ std::string NameList(const std::string& fileName, const char* section) {
   Document doc(text);
   std::string out;
   if (!section) {
-    for (const Parsed& p : doc.parsed)
-      if (p.kind == Kind::Section) out.append(p.name).push_back('\0');
+    for (const dos::IniLine& l : doc.lines)
+      if (l.kind == Kind::Section) out.append(l.name).push_back('\0');
     return out;
   }
   std::optional<size_t> header = doc.FindSection(section);
   if (!header) return {};
   for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
-    if (doc.parsed[i].kind == Kind::Key) out.append(doc.parsed[i].name).push_back('\0');
+    if (doc.lines[i].kind == Kind::Key) out.append(doc.lines[i].name).push_back('\0');
   return out;
 }
 
@@ -348,13 +253,16 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
            const char* value) {
   // Besides line ends, '=' would end a key early and ']' a section name, so
   // the value could not be read back.
-  if (!SafeText(section.c_str()) || section.find(']') != std::string::npos || Trim(section).empty())
+  if (!SafeText(section.c_str()) || section.find(']') != std::string::npos ||
+      dos::ascii::Trim(section).empty())
     return false;
-  if (key && (!SafeText(key) || std::strchr(key, '=') || Trim(key).empty())) return false;
+  if (key && (!SafeText(key) || std::strchr(key, '=') || dos::ascii::Trim(key).empty()))
+    return false;
   // A line that begins with ';' reads as a comment and one that begins with
   // '[' as a section header, so such a key could never be read back, and a
   // false header would take the keys after it into a section of its own.
-  if (key && (Trim(key).front() == ';' || Trim(key).front() == '[')) return false;
+  if (key && (dos::ascii::Trim(key).front() == ';' || dos::ascii::Trim(key).front() == '['))
+    return false;
   if (!SafeText(value)) return false;
 
   std::string dosPath = DosPathOf(fileName);
@@ -387,9 +295,9 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   if (!present && !value) return true;  // nothing to delete
   if (!present && !key) return true;
 
-  std::string keyName = key ? std::string(Trim(key)) : std::string();
-  std::string updated =
-      ApplyWrite(text, std::string(Trim(section)), key ? keyName.c_str() : nullptr, value);
+  std::string keyName = key ? std::string(dos::ascii::Trim(key)) : std::string();
+  std::string updated = ApplyWrite(text, std::string(dos::ascii::Trim(section)),
+                                   key ? keyName.c_str() : nullptr, value);
   if (present && updated == text) return true;
   return ReplaceFile(host, updated, present ? &st : nullptr);
 }
