@@ -31,7 +31,7 @@ std::string ErrorText(int code) {
 
 namespace detail {
 
-int FromErrno(int err) {
+ErrorCode FromErrno(int err) {
   switch (err) {
     case 0:
       return kOk;
@@ -53,7 +53,7 @@ int FromErrno(int err) {
     case EXDEV:
       return kNotSameDevice;
     case EIO:
-      return 29;  // write fault
+      return kWriteFault;
     default:
       return kAccessDenied;  // EACCES, EPERM, EROFS, EEXIST, EISDIR, EBUSY, ...
   }

@@ -1,8 +1,9 @@
 // The DOS view of the host: drive letters, 8.3 names, attributes, paths,
 // directory search and time stamps, on plain POSIX calls.
 //
-// Every routine that can fail returns a DOS error code (0 on success); the
-// layers above turn the code into their own exceptions or results. Nothing
+// Every routine that can fail returns a DOS error code (kOk on success), or
+// a Result that carries the code beside what it makes; the layers above turn
+// the code into their own exceptions or results. Nothing
 // here knows about windows, sound or the program.
 #pragma once
 
@@ -20,9 +21,13 @@ enum ErrorCode : int {
   kPathNotFound = 3,  // reported as "Invalid filename", as the run-time does
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidAccessCode = 12,  // an open mode with no meaning
   kInvalidDrive = 15,
   kNotSameDevice = 17,  // a rename that would cross drives
   kDriveNotReady = 21,
+  kWriteFault = 29,
+  kReadFault = 30,
   kReadBeyondEnd = 100,
   kDiskFull = 101,
   kInvalidNumericInput = 106,
@@ -30,6 +35,16 @@ enum ErrorCode : int {
 
 // "File not found", "Invalid filename", ..., or "I/O error n".
 std::string ErrorText(int code);
+
+// What a routine made, or the error that kept it from making it: `value`
+// means something only when `error` is kOk. Fails with `return {code};`,
+// succeeds with `return {kOk, value};`.
+template <typename T>
+struct [[nodiscard]] Result {
+  ErrorCode error = kOk;
+  T value{};
+  bool ok() const { return error == kOk; }
+};
 
 // Attribute bits of a directory entry.
 enum Attr : uint8_t {
@@ -144,8 +159,8 @@ int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& ou
 // kFileNotFound otherwise.
 int FindFirst(const std::string& pattern, uint8_t mask, Entry& out);
 
-// Attribute word of an entry by name, or a negative DOS error code.
-int GetAttributes(const std::string& path);
+// Attribute bits of an entry by name.
+Result<uint8_t> GetAttributes(const std::string& path);
 
 // --- Time stamps ----------------------------------------------------------
 
@@ -164,13 +179,13 @@ enum OpenMode : int {
   kShareDenyWrite = 0x20,
 };
 
-// Opens an existing file; returns 0 and a host descriptor, or an error.
+// Opens an existing file; its value is a host descriptor.
 // A file held open with kShareDenyWrite cannot be opened for writing.
-int OpenFile(const std::string& path, int mode, int& fd);
+Result<int> OpenFile(const std::string& path, int mode);
 // Creates (or truncates) a file for writing. Fails with kAccessDenied over a
 // read-only file, a directory, or a file held with kShareDenyWrite (whatever
 // name reaches it).
-int CreateFile(const std::string& path, int& fd);
+Result<int> CreateFile(const std::string& path);
 // Closes a descriptor from OpenFile or CreateFile and releases its share lock.
 int CloseFile(int fd);
 // Whether a host file (by device and inode) is held with kShareDenyWrite.
@@ -180,7 +195,7 @@ bool IsHeldAgainstWriters(const std::string& hostPath);
 // temporary sibling, and only CommitReplacement puts it in the target's place
 // (atomically, by rename). AbandonReplacement removes it. The target itself
 // is checked as CreateFile checks it (read-only, held against writers).
-int CreateReplacement(const std::string& path, int& fd);
+Result<int> CreateReplacement(const std::string& path);
 // `durable` flushes the data to the medium before the rename, so that a crash
 // right after cannot leave the target empty; a copy that replaces nothing and
 // deletes nothing can do without.

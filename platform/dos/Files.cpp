@@ -26,9 +26,6 @@ namespace dos {
 namespace detail {
 namespace {
 
-constexpr int kInvalidHandle = 6;
-constexpr int kInvalidAccessCode = 12;
-
 struct OpenRecord {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -105,47 +102,43 @@ mode_t CurrentUmask() {
 
 using namespace detail;
 
-int OpenFile(const std::string& path, int mode, int& fd) {
-  fd = -1;
+Result<int> OpenFile(const std::string& path, int mode) {
   const int access = mode & 0x03;
-  if (access == 0x03) return kInvalidAccessCode;
+  if (access == 0x03) return {kInvalidAccessCode, -1};
   std::string host;
-  if (int rc = ResolveExisting(path, host)) return rc;
+  if (int rc = ResolveExisting(path, host)) return {AsError(rc), -1};
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return FromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (stat(host.c_str(), &st) != 0) return {FromErrno(errno), -1};
+  if (S_ISDIR(st.st_mode)) return {kAccessDenied, -1};
   const bool writer = access != kRead;
-  if (writer && IsReadOnly(st)) return kAccessDenied;
+  if (writer && IsReadOnly(st)) return {kAccessDenied, -1};
   const bool denyWrite = (mode & kShareDenyWrite) != 0;
   std::lock_guard<std::mutex> lock(g_filesMutex);
-  if (writer && HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
-  if (denyWrite && WrittenLocked(st.st_dev, st.st_ino)) return kAccessDenied;
+  if (writer && HeldLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
+  if (denyWrite && WrittenLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
   int flags = (access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR) | O_CLOEXEC;
   int got = open(host.c_str(), flags);
-  if (got < 0) return FromErrno(errno);
+  if (got < 0) return {FromErrno(errno), -1};
   OpenRecord r;
   r.writer = writer;
   r.denyWrite = denyWrite;
   Track(got, std::move(r));
-  fd = got;
-  return kOk;
+  return {kOk, got};
 }
 
-int CreateFile(const std::string& path, int& fd) {
-  fd = -1;
+Result<int> CreateFile(const std::string& path) {
   std::string host;
   bool exists = false;
   struct stat st;
-  if (int rc = ResolveCreateTarget(path, host, exists, st)) return rc;
+  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
   std::lock_guard<std::mutex> lock(g_filesMutex);
-  if (exists && HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
+  if (exists && HeldLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
   int got = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (got < 0) return FromErrno(errno);
+  if (got < 0) return {FromErrno(errno), -1};
   OpenRecord r;
   r.writer = true;
   Track(got, std::move(r));
-  fd = got;
-  return kOk;
+  return {kOk, got};
 }
 
 int CloseFile(int fd) {
@@ -173,12 +166,11 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
   return HeldLocked(st.st_dev, st.st_ino);
 }
 
-int CreateReplacement(const std::string& path, int& fd) {
-  fd = -1;
+Result<int> CreateReplacement(const std::string& path) {
   std::string host;
   bool exists = false;
   struct stat st;
-  if (int rc = ResolveCreateTarget(path, host, exists, st)) return rc;
+  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
   // Through a symbolic link the file it points at is replaced, and the link stays.
   if (exists) {
     char real[PATH_MAX];
@@ -190,7 +182,7 @@ int CreateReplacement(const std::string& path, int& fd) {
   // uses all of it; it only has to be unique in the folder.
   std::string temp = JoinHost(dir, "." + host.substr(slash + 1, 200) + ".XXXXXX");
   int got = mkostemp(temp.data(), O_CLOEXEC);
-  if (got < 0) return FromErrno(errno);
+  if (got < 0) return {FromErrno(errno), -1};
   const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   // Should this fail, the sibling keeps mkostemp's owner-only mode: safe,
   // only stricter than the file it replaces.
@@ -202,8 +194,7 @@ int CreateReplacement(const std::string& path, int& fd) {
   r.targetPath = host;
   std::lock_guard<std::mutex> lock(g_filesMutex);
   Track(got, std::move(r));
-  fd = got;
-  return kOk;
+  return {kOk, got};
 }
 
 int CommitReplacement(int fd, bool durable) {

@@ -67,6 +67,10 @@ std::string DosPathOfHost(const std::string& realHostPath);
 // --- Attributes and errors ------------------------------------------------
 
 uint8_t AttributesOf(const struct stat& st, std::string_view hostName);
-int FromErrno(int err);
+ErrorCode FromErrno(int err);
+// A code from a routine that returns a plain int.
+inline ErrorCode AsError(int code) {
+  return static_cast<ErrorCode>(code);
+}
 
 }  // namespace dos::detail

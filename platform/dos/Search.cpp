@@ -180,18 +180,18 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
   return kOk;
 }
 
-int GetAttributes(const std::string& path) {
+Result<uint8_t> GetAttributes(const std::string& path) {
   std::string host;
-  if (int rc = ResolveExisting(path, host)) return -rc;
+  if (int rc = ResolveExisting(path, host)) return {AsError(rc)};
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
-    if (lstat(host.c_str(), &st) != 0) return -FromErrno(errno);
+    if (lstat(host.c_str(), &st) != 0) return {FromErrno(errno)};
     st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
   }
   // The root of a drive is never hidden, whatever its host folder is called.
   const bool root = Expand(path).parts.empty();
-  return AttributesOf(
-      st, root ? std::string_view() : std::string_view(host).substr(host.rfind('/') + 1));
+  return {kOk, AttributesOf(st, root ? std::string_view()
+                                     : std::string_view(host).substr(host.rfind('/') + 1))};
 }
 
 }  // namespace dos

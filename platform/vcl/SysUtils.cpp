@@ -55,8 +55,8 @@ bool RenameFile(const std::string& oldName, const std::string& newName) {
   const std::string from = dos::ExpandName(oldName);
   // Only files are renamed: an empty old name expands to the current
   // directory, and that must never be moved away under the user.
-  const int attr = dos::GetAttributes(from);
-  if (attr < 0 || (attr & (dos::faDirectory | dos::faVolumeID)) != 0) return false;
+  const dos::Result<uint8_t> attr = dos::GetAttributes(from);
+  if (!attr.ok() || (attr.value & (dos::faDirectory | dos::faVolumeID)) != 0) return false;
   if (newName.empty()) return false;
   // The new name as given: relative to the current directory, and the new
   // entry takes the case it was given.
@@ -68,7 +68,9 @@ bool DeleteFile(const std::string& name) {
 }
 
 int FileGetAttr(const std::string& name) {
-  return dos::GetAttributes(dos::ExpandName(name));
+  // As the run-time has it: the attributes, or the error code negated.
+  const dos::Result<uint8_t> attr = dos::GetAttributes(dos::ExpandName(name));
+  return attr.ok() ? attr.value : -attr.error;
 }
 
 int32_t FileAge(const std::string& name) {

@@ -29,9 +29,9 @@ int DosCodeOf(int err, bool writing) {
     case ENFILE:
       return dos::kTooManyOpenFiles;
     case EBADF:
-      return 6;  // invalid handle
+      return dos::kInvalidHandle;
     case EIO:
-      return writing ? 29 : 30;  // write fault, read fault
+      return writing ? dos::kWriteFault : dos::kReadFault;
     default:
       return dos::kAccessDenied;
   }
@@ -62,16 +62,14 @@ std::string WindowsDirectoryText() {
 
 HFILE _lopen(const char* path, int mode) {
   if (!path) return Result(dos::kFileNotFound, 0);
-  int fd = -1;
-  const int code = dos::OpenFile(path, mode, fd);
-  return Result(code, fd);
+  const dos::Result<int> file = dos::OpenFile(path, mode);
+  return Result(file.error, file.value);
 }
 
 HFILE _lcreat(const char* path, int /*attribute*/) {
   if (!path) return Result(dos::kPathNotFound, 0);
-  int fd = -1;
-  const int code = dos::CreateFile(path, fd);
-  return Result(code, fd);
+  const dos::Result<int> file = dos::CreateFile(path);
+  return Result(file.error, file.value);
 }
 
 long _hread(HFILE file, void* buffer, long count) {
@@ -155,23 +153,9 @@ namespace win16 {
 HFILE CreateReplacement(const char* path) {
   if (!path) return Result(dos::kPathNotFound, 0);
   // The name goes on as given: a new file takes the case of its last part.
-  const std::string name = path;
-  // The rules of a create apply to the file being replaced: it must not be
-  // read-only, a directory, or held against writers (the file a copy is
-  // reading from, under whatever name reaches it).
-  std::string host;
-  bool exists = false;
-  int code = dos::ResolveForCreate(name, host, exists);
-  if (code != dos::kOk) return Result(code, 0);
-  if (exists) {
-    const int attr = dos::GetAttributes(name);
-    if (attr >= 0 && (attr & (dos::faReadOnly | dos::faDirectory | dos::faVolumeID)) != 0)
-      return Result(dos::kAccessDenied, 0);
-    if (dos::IsHeldAgainstWriters(host)) return Result(dos::kAccessDenied, 0);
-  }
-  int fd = -1;
-  code = dos::CreateReplacement(name, fd);
-  return Result(code, fd);
+  // The DOS view applies the rules of a create to the file being replaced.
+  const dos::Result<int> file = dos::CreateReplacement(path);
+  return Result(file.error, file.value);
 }
 
 bool CommitReplacement(HFILE file, bool durable) {

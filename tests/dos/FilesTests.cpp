@@ -22,6 +22,12 @@ std::string ReadFd(int fd) {
   return out;
 }
 
+// The error of a result; its descriptor goes to `fd`.
+dos::ErrorCode Into(int& fd, const dos::Result<int>& result) {
+  fd = result.value;
+  return result.error;
+}
+
 void WriteFd(int fd, const std::string& s) {
   ASSERT_EQ(write(fd, s.data(), s.size()), ssize_t(s.size()));
 }
@@ -49,23 +55,23 @@ class DosFiles : public ::testing::Test {
 
 TEST_F(DosFiles, AFileHeldAgainstWritersCannotBeWrittenUnderAnyName) {
   int held = -1;
-  ASSERT_EQ(dos::OpenFile("C:\\S\\DING.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
+  ASSERT_EQ(Into(held, dos::OpenFile("C:\\S\\DING.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
   EXPECT_TRUE(dos::IsHeldAgainstWriters(world.Host("c/s/Ding.wav")));
   EXPECT_TRUE(dos::IsHeldAgainstWriters(world.Host("c/s/hard.wav")));
   const char* names[] = {"C:\\S\\DING.WAV", "c:\\s\\ding.wav",          "C:\\S\\HARD.WAV",
                          "C:\\S\\SOFT.WAV", "C:\\S\\SUB\\..\\DING.WAV", "s\\ding.wav"};
   for (const char* name : names) {
     int fd = -1;
-    EXPECT_EQ(dos::CreateFile(name, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(Into(fd, dos::CreateFile(name)), dos::kAccessDenied) << name;
     EXPECT_EQ(fd, -1) << name;
-    EXPECT_EQ(dos::CreateReplacement(name, fd), dos::kAccessDenied) << name;
-    EXPECT_EQ(dos::OpenFile(name, dos::kWrite, fd), dos::kAccessDenied) << name;
-    EXPECT_EQ(dos::OpenFile(name, dos::kReadWrite, fd), dos::kAccessDenied) << name;
+    EXPECT_EQ(Into(fd, dos::CreateReplacement(name)), dos::kAccessDenied) << name;
+    EXPECT_EQ(Into(fd, dos::OpenFile(name, dos::kWrite)), dos::kAccessDenied) << name;
+    EXPECT_EQ(Into(fd, dos::OpenFile(name, dos::kReadWrite)), dos::kAccessDenied) << name;
     EXPECT_EQ(dos::DeleteEntry(name), dos::kAccessDenied) << name;
   }
   // Readers are welcome.
   int reader = -1;
-  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead, reader), 0);
+  ASSERT_EQ(Into(reader, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead)), 0);
   EXPECT_EQ(ReadFd(reader), "original");
   EXPECT_EQ(dos::CloseFile(reader), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
@@ -73,7 +79,7 @@ TEST_F(DosFiles, AFileHeldAgainstWritersCannotBeWrittenUnderAnyName) {
   ASSERT_EQ(dos::CloseFile(held), 0);
   EXPECT_FALSE(dos::IsHeldAgainstWriters(world.Host("c/s/Ding.wav")));
   int fd = -1;
-  ASSERT_EQ(dos::CreateFile("C:\\S\\SOFT.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateFile("C:\\S\\SOFT.WAV")), 0);
   WriteFd(fd, "new");
   EXPECT_EQ(dos::CloseFile(fd), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "new");
@@ -85,9 +91,10 @@ TEST_F(DosFiles, ALongNamedFileHeldAgainstWritersIsRefusedUnderItsAlias) {
   ASSERT_EQ(symlink(world.Host("c/s/My Drum Loop.wav").c_str(), world.Host("c/t/link.wav").c_str()),
             0);
   int held = -1, fd = -1;
-  ASSERT_EQ(dos::OpenFile("C:\\T\\LINK.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
-  EXPECT_EQ(dos::CreateFile("C:\\S\\" + alias, fd), dos::kAccessDenied);
-  EXPECT_EQ(dos::CreateFile("c:\\t\\..\\s\\" + dostest::Lower(alias), fd), dos::kAccessDenied);
+  ASSERT_EQ(Into(held, dos::OpenFile("C:\\T\\LINK.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
+  EXPECT_EQ(Into(fd, dos::CreateFile("C:\\S\\" + alias)), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::CreateFile("c:\\t\\..\\s\\" + dostest::Lower(alias))),
+            dos::kAccessDenied);
   EXPECT_EQ(dos::RenameEntry("C:\\S\\" + alias, "C:\\S\\LOOP.WAV"), dos::kAccessDenied);
   ASSERT_EQ(dos::CloseFile(held), 0);
   EXPECT_EQ(world.ReadFile("c/s/My Drum Loop.wav"), "loop");
@@ -95,40 +102,40 @@ TEST_F(DosFiles, ALongNamedFileHeldAgainstWritersIsRefusedUnderItsAlias) {
 
 TEST_F(DosFiles, AFileOpenForWritingCannotBeHeldAgainstWriters) {
   int writer = -1, fd = -1;
-  ASSERT_EQ(dos::OpenFile("C:\\S\\DING.WAV", dos::kWrite, writer), 0);
-  EXPECT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, fd),
+  ASSERT_EQ(Into(writer, dos::OpenFile("C:\\S\\DING.WAV", dos::kWrite)), 0);
+  EXPECT_EQ(Into(fd, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite)),
             dos::kAccessDenied);
   ASSERT_EQ(dos::CloseFile(writer), 0);
-  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, fd), 0);
+  ASSERT_EQ(Into(fd, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
   EXPECT_EQ(dos::CloseFile(fd), 0);
 }
 
 TEST_F(DosFiles, CreateRefusesReadOnlyFilesAndDirectories) {
   dostest::MakeReadOnly(world.WriteFile("c/s/ro.wav", "keep"));
   int fd = -1;
-  EXPECT_EQ(dos::CreateFile("C:\\S\\RO.WAV", fd), dos::kAccessDenied);
-  EXPECT_EQ(dos::CreateReplacement("C:\\S\\RO.WAV", fd), dos::kAccessDenied);
-  EXPECT_EQ(dos::OpenFile("C:\\S\\RO.WAV", dos::kWrite, fd), dos::kAccessDenied);
-  EXPECT_EQ(dos::CreateFile("C:\\S\\SUB", fd), dos::kAccessDenied);
-  EXPECT_EQ(dos::OpenFile("C:\\S\\SUB", dos::kRead, fd), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::CreateFile("C:\\S\\RO.WAV")), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\RO.WAV")), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::OpenFile("C:\\S\\RO.WAV", dos::kWrite)), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::CreateFile("C:\\S\\SUB")), dos::kAccessDenied);
+  EXPECT_EQ(Into(fd, dos::OpenFile("C:\\S\\SUB", dos::kRead)), dos::kAccessDenied);
   EXPECT_EQ(world.ReadFile("c/s/ro.wav"), "keep");
-  EXPECT_EQ(dos::OpenFile("C:\\S\\MISSING.WAV", dos::kRead, fd), dos::kFileNotFound);
-  EXPECT_EQ(dos::CreateFile("C:\\NODIR\\X.WAV", fd), dos::kPathNotFound);
+  EXPECT_EQ(Into(fd, dos::OpenFile("C:\\S\\MISSING.WAV", dos::kRead)), dos::kFileNotFound);
+  EXPECT_EQ(Into(fd, dos::CreateFile("C:\\NODIR\\X.WAV")), dos::kPathNotFound);
 }
 
 TEST_F(DosFiles, CreateTruncatesOrMakesTheNameAsGiven) {
   int fd = -1;
-  ASSERT_EQ(dos::CreateFile("c:\\s\\DING.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateFile("c:\\s\\DING.WAV")), 0);
   WriteFd(fd, "x");
   ASSERT_EQ(dos::CloseFile(fd), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "x");
-  ASSERT_EQ(dos::CreateFile("c:\\s\\New.wav", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateFile("c:\\s\\New.wav")), 0);
   ASSERT_EQ(dos::CloseFile(fd), 0);
   EXPECT_TRUE(world.Exists("c/s/New.wav"));
   // An alias handed out brings its long name along into another directory.
   const std::string alias = dostest::DosNameOf(world.Host("c/s"), "My Drum Loop.wav");
   world.MakeDir("c/t");
-  ASSERT_EQ(dos::CreateFile("C:\\T\\" + alias, fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateFile("C:\\T\\" + alias)), 0);
   ASSERT_EQ(dos::CloseFile(fd), 0);
   EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{"My Drum Loop.wav"});
 }
@@ -136,7 +143,7 @@ TEST_F(DosFiles, CreateTruncatesOrMakesTheNameAsGiven) {
 TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
   chmod(world.Host("c/s/Ding.wav").c_str(), 0640);
   int fd = -1;
-  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "replacement");
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
   auto names = HostNames(world.Host("c/s"));
@@ -151,14 +158,14 @@ TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
 
   const auto before = HostNames(world.Host("c/s"));
-  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "abandoned");
   ASSERT_EQ(dos::AbandonReplacement(fd), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
   EXPECT_EQ(HostNames(world.Host("c/s")), before);
 
   // A new target appears only on commit, under the name given.
-  ASSERT_EQ(dos::CreateReplacement("C:\\S\\Fresh.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
   EXPECT_FALSE(world.Exists("c/s/Fresh.WAV"));
   ASSERT_EQ(dos::CommitReplacement(fd), 0);
   EXPECT_TRUE(world.Exists("c/s/Fresh.WAV"));
@@ -166,9 +173,9 @@ TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
 
 TEST_F(DosFiles, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
   int fd = -1, held = -1;
-  ASSERT_EQ(dos::CreateReplacement("C:\\S\\DING.WAV", fd), 0);
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "late");
-  ASSERT_EQ(dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite, held), 0);
+  ASSERT_EQ(Into(held, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
   EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
   ASSERT_EQ(dos::CloseFile(held), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
