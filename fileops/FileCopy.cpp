@@ -1,7 +1,8 @@
 // Copying in chunks and moving. A copy either stores every byte or fails:
-// the data goes to a hidden sibling of the destination, which takes the
-// destination's place only once the last chunk is written, so a failure
-// never leaves a partial file behind nor costs an existing one.
+// the data goes to a replacement of the destination (see
+// dos::CreateReplacement), which takes the destination's place only once the
+// last chunk is written, so a failure or a crash never leaves a partial file
+// behind nor costs an existing one.
 #include <memory>
 #include <string>
 

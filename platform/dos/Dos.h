@@ -191,14 +191,22 @@ int CloseFile(int fd);
 // Whether a host file (by device and inode) is held with kShareDenyWrite.
 bool IsHeldAgainstWriters(const std::string& hostPath);
 
-// A replacement written beside its target: the data goes to a hidden
-// temporary sibling, and only CommitReplacement puts it in the target's place
-// (atomically, by rename). AbandonReplacement removes it. The target itself
-// is checked as CreateFile checks it (read-only, held against writers).
+// A replacement for a file, which takes the target's place only when
+// complete: the data goes to a file without a name in the target's folder,
+// and only CommitReplacement names it (for an existing target, under a hidden
+// name renamed over the target at once), so a program killed while writing
+// leaves the folder as it was. A file system without unnamed files gets a
+// hidden temporary sibling instead. AbandonReplacement drops the data. The
+// target itself is checked as CreateFile checks it (read-only, a directory,
+// held against writers), again on commit; a new file keeps the case of the
+// name given, a replacement the target's permissions and, where allowed, its
+// owner.
 Result<int> CreateReplacement(const std::string& path);
-// `durable` flushes the data to the medium before the rename, so that a crash
-// right after cannot leave the target empty; a copy that replaces nothing and
-// deletes nothing can do without.
+// `durable` flushes the data to the medium before the target is replaced
+// (and the folder after), so that a crash right after cannot leave it empty; a
+// copy that replaces nothing and deletes nothing can do without. A target
+// that did not exist when the replacement began and exists now is kept, and
+// the commit fails with kAccessDenied.
 int CommitReplacement(int fd, bool durable = true);
 int AbandonReplacement(int fd);
 
@@ -206,5 +214,10 @@ int AbandonReplacement(int fd);
 int RenameEntry(const std::string& from, const std::string& to);
 // Deletes a file; a read-only file or a directory is refused.
 int DeleteEntry(const std::string& path);
+
+namespace testing {
+// Replacements as on a file system without unnamed files: a hidden sibling.
+void ForceNamedReplacements(bool on);
+}  // namespace testing
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 // Files with DOS semantics: share locks that deny writers, creation that
-// respects read-only files, replacements written beside their target,
-// renames that never replace and deletes that refuse what DOS refuses.
+// respects read-only files, replacements that leave no trace when the
+// program dies while writing them, renames that never replace and deletes
+// that refuse what DOS refuses.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <random>
 #include <unordered_map>
 
 #include "platform/dos/Dos.h"
@@ -32,9 +34,12 @@ struct OpenRecord {
   bool writer = false;
   bool denyWrite = false;
   bool replacement = false;
-  std::string tempPath;    // replacement: the hidden sibling
+  bool replacing = false;  // replacement: the target existed when it began
+  std::string tempPath;    // replacement: the hidden sibling; "" for an unnamed file
   std::string targetPath;  // replacement: what it will replace
 };
+
+bool g_forceNamedReplacements = false;
 
 std::mutex g_filesMutex;
 std::unordered_map<int, OpenRecord>& OpenFiles() {
@@ -80,6 +85,44 @@ int ResolveCreateTarget(const std::string& path, std::string& host, bool& exists
   bool answered = false;
   if (int rc = ResolveForCreate(path, host, answered)) return rc;
   return CheckCreateTarget(host, exists, st);
+}
+
+// A hidden name beside `target` that no entry has yet. It must fit in a
+// host name even when the target's name uses all of it, and only has to be
+// unique in the folder.
+std::string HiddenSiblingPattern(const std::string& dir, const std::string& base) {
+  return JoinHost(dir, "." + base.substr(0, 200) + ".XXXXXX");
+}
+
+// Gives an unnamed file a hidden sibling's name; "" when none could be made.
+std::string LinkHidden(int fd, const std::string& dir, const std::string& base) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random(std::random_device{}());
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = HiddenSiblingPattern(dir, base);
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+      name[i] = kLetters[random() % (sizeof kLetters - 1)];
+    // linkat never replaces: a name taken meanwhile makes it try another.
+    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno != EEXIST) return "";
+  }
+  return "";
+}
+
+// Writes the name of a directory to the medium, so that a rename or link in
+// it survives a crash.
+void FlushDirectory(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  fsync(dfd);
+  close(dfd);
+}
+
+std::string DirectoryOfHost(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  return host.substr(0, slash == 0 ? 1 : slash);
 }
 
 void Track(int fd, OpenRecord r) {
@@ -150,7 +193,7 @@ int CloseFile(int fd) {
       std::string temp = it->second.tempPath;
       OpenFiles().erase(it);
       close(fd);
-      unlink(temp.c_str());
+      if (!temp.empty()) unlink(temp.c_str());
       return kOk;
     }
     if (it != OpenFiles().end()) OpenFiles().erase(it);
@@ -164,81 +207,6 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
   if (stat(hostPath.c_str(), &st) != 0) return false;
   std::lock_guard<std::mutex> lock(g_filesMutex);
   return HeldLocked(st.st_dev, st.st_ino);
-}
-
-Result<int> CreateReplacement(const std::string& path) {
-  std::string host;
-  bool exists = false;
-  struct stat st;
-  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
-  // Through a symbolic link the file it points at is replaced, and the link stays.
-  if (exists) {
-    char real[PATH_MAX];
-    if (realpath(host.c_str(), real)) host = real;
-  }
-  const size_t slash = host.rfind('/');
-  const std::string dir = host.substr(0, slash == 0 ? 1 : slash);
-  // The hidden sibling must fit in a host name even when the target's name
-  // uses all of it; it only has to be unique in the folder.
-  std::string temp = JoinHost(dir, "." + host.substr(slash + 1, 200) + ".XXXXXX");
-  int got = mkostemp(temp.data(), O_CLOEXEC);
-  if (got < 0) return {FromErrno(errno), -1};
-  const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  // Should this fail, the sibling keeps mkostemp's owner-only mode: safe,
-  // only stricter than the file it replaces.
-  (void)fchmod(got, perms);
-  OpenRecord r;
-  r.writer = true;
-  r.replacement = true;
-  r.tempPath = temp;
-  r.targetPath = host;
-  std::lock_guard<std::mutex> lock(g_filesMutex);
-  Track(got, std::move(r));
-  return {kOk, got};
-}
-
-int CommitReplacement(int fd, bool durable) {
-  OpenRecord r;
-  {
-    std::lock_guard<std::mutex> lock(g_filesMutex);
-    auto it = OpenFiles().find(fd);
-    if (it == OpenFiles().end() || !it->second.replacement) return kInvalidHandle;
-    r = std::move(it->second);
-    OpenFiles().erase(it);
-  }
-  auto fail = [&](int code) {
-    unlink(r.tempPath.c_str());
-    return code;
-  };
-  // The target may have been opened against writers since the replacement began.
-  bool exists = false;
-  struct stat st;
-  if (int rc = CheckCreateTarget(r.targetPath, exists, st)) {
-    close(fd);
-    return fail(rc);
-  }
-  if (durable && fsync(fd) != 0) {
-    int err = errno;
-    close(fd);
-    return fail(FromErrno(err));
-  }
-  if (close(fd) != 0) return fail(FromErrno(errno));
-  if (rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0) return fail(FromErrno(errno));
-  return kOk;
-}
-
-int AbandonReplacement(int fd) {
-  OpenRecord r;
-  {
-    std::lock_guard<std::mutex> lock(g_filesMutex);
-    auto it = OpenFiles().find(fd);
-    if (it == OpenFiles().end() || !it->second.replacement) return kInvalidHandle;
-    r = std::move(it->second);
-    OpenFiles().erase(it);
-  }
-  close(fd);
-  unlink(r.tempPath.c_str());
-  return kOk;
 }
 
 namespace {
@@ -263,7 +231,141 @@ int RenameNoReplaceFallback(const std::string& from, const std::string& to, bool
   return kOk;
 }
 
+// rename(2) that never replaces.
+int RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+  const int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
+    return RenameNoReplaceFallback(from, to, isDir);
+  return FromErrno(err);
+}
+
 }  // namespace
+
+Result<int> CreateReplacement(const std::string& path) {
+  std::string host;
+  bool exists = false;
+  struct stat st;
+  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
+  // Through a symbolic link the file it points at is replaced, and the link stays.
+  if (exists) {
+    char real[PATH_MAX];
+    if (realpath(host.c_str(), real)) host = real;
+  }
+  const std::string dir = DirectoryOfHost(host);
+  const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  OpenRecord r;
+  r.writer = true;
+  r.replacement = true;
+  r.replacing = exists;
+  r.targetPath = host;
+  // The data goes to a file without a name, so that a program killed while
+  // writing it leaves nothing behind; it is named only on commit.
+  int got = -1;
+  if (!g_forceNamedReplacements) {
+    got = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    if (got < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      return {FromErrno(errno), -1};
+  }
+  if (got < 0) {
+    // A file system without unnamed files: a hidden sibling, which a crash
+    // would leave behind.
+    r.tempPath = HiddenSiblingPattern(dir, host.substr(host.rfind('/') + 1));
+    got = mkostemp(r.tempPath.data(), O_CLOEXEC);
+    if (got < 0) return {FromErrno(errno), -1};
+  }
+  // Should these fail, the new file keeps the creator's mode (mkostemp's is
+  // owner-only) and owner: safe, only stricter than the file it replaces.
+  (void)fchmod(got, perms);
+  if (exists) (void)fchown(got, st.st_uid, st.st_gid);
+  std::lock_guard<std::mutex> lock(g_filesMutex);
+  Track(got, std::move(r));
+  return {kOk, got};
+}
+
+namespace {
+
+// Puts a finished replacement in its target's place. Only the instant
+// between linking a hidden name and the rename can leave a trace.
+ErrorCode NameReplacement(int fd, OpenRecord& r) {
+  const std::string dir = DirectoryOfHost(r.targetPath);
+  if (r.tempPath.empty()) {
+    if (!r.replacing) {
+      // A new name: linkat never replaces, so a file that appeared meanwhile
+      // under that name is kept and the commit fails.
+      const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, r.targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return FromErrno(errno);
+      return kOk;
+    }
+    r.tempPath = LinkHidden(fd, dir, r.targetPath.substr(r.targetPath.rfind('/') + 1));
+    if (r.tempPath.empty()) return FromErrno(errno);
+  } else if (!r.replacing) {
+    // A hidden sibling under a new name never replaces either.
+    if (int rc = RenameNoReplace(r.tempPath, r.targetPath, false)) return AsError(rc);
+    r.tempPath.clear();
+    return kOk;
+  }
+  if (rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0) return FromErrno(errno);
+  r.tempPath.clear();
+  return kOk;
+}
+
+}  // namespace
+
+int CommitReplacement(int fd, bool durable) {
+  OpenRecord r;
+  {
+    std::lock_guard<std::mutex> lock(g_filesMutex);
+    auto it = OpenFiles().find(fd);
+    if (it == OpenFiles().end() || !it->second.replacement) return kInvalidHandle;
+    r = std::move(it->second);
+    OpenFiles().erase(it);
+  }
+  auto fail = [&](ErrorCode code) {
+    if (fd >= 0) close(fd);
+    if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+    return code;
+  };
+  // The target may have been opened against writers since the replacement began.
+  bool exists = false;
+  struct stat st;
+  if (int rc = CheckCreateTarget(r.targetPath, exists, st)) return fail(AsError(rc));
+  if (durable && fsync(fd) != 0) return fail(FromErrno(errno));
+  // An unnamed file is named through its descriptor, so it stays open until
+  // then; a hidden sibling is closed first, so that a failing close still
+  // leaves the target as it was.
+  const bool unnamed = r.tempPath.empty();
+  if (!unnamed) {
+    const int closed = close(fd);
+    fd = -1;
+    if (closed != 0) return fail(FromErrno(errno));
+  }
+  if (ErrorCode rc = NameReplacement(fd, r)) return fail(rc);
+  if (unnamed) close(fd);
+  if (durable) FlushDirectory(DirectoryOfHost(r.targetPath));
+  return kOk;
+}
+
+int AbandonReplacement(int fd) {
+  OpenRecord r;
+  {
+    std::lock_guard<std::mutex> lock(g_filesMutex);
+    auto it = OpenFiles().find(fd);
+    if (it == OpenFiles().end() || !it->second.replacement) return kInvalidHandle;
+    r = std::move(it->second);
+    OpenFiles().erase(it);
+  }
+  close(fd);
+  if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+  return kOk;
+}
+
+namespace testing {
+void ForceNamedReplacements(bool on) {
+  g_forceNamedReplacements = on;
+}
+}  // namespace testing
 
 int RenameEntry(const std::string& from, const std::string& to) {
   DosPath src = Expand(from);
@@ -291,12 +393,7 @@ int RenameEntry(const std::string& from, const std::string& to) {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     if (HeldLocked(target.st_dev, target.st_ino)) return kAccessDenied;
   }
-  if (renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) == 0)
-    return kOk;
-  const int err = errno;
-  if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
-    return RenameNoReplaceFallback(fromHost, toHost, S_ISDIR(st.st_mode));
-  return FromErrno(err);
+  return RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
 }
 
 int DeleteEntry(const std::string& path) {

@@ -3,8 +3,8 @@
 // Programs rely on the loose reading Windows gives these files (names without
 // regard to case, trimmed, quotes dropped, any line end) and on a write that
 // touches nothing but the one line it is about. The file is never edited in
-// place: the new contents go to a hidden sibling that is flushed and renamed
-// over the old file, so a crash leaves either the old file or the new one.
+// place: the new contents replace it whole, as the DOS view replaces files,
+// so a crash leaves either the old file or the new one.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,45 +121,17 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Puts `bytes` in the place of `hostPath` atomically. The temporary sibling's
-// name begins with a dot, so the DOS view never shows it.
-bool ReplaceFile(const std::string& hostPath, const std::string& bytes,
-                 const struct stat* existing) {
-  size_t slash = hostPath.rfind('/');
-  std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
-  std::string base = hostPath.substr(slash + 1);
-
-  static std::mt19937 rng(std::random_device{}());
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp =
-        dir + "/." + base + "." + std::to_string(getpid()) + "." + std::to_string(rng() % 1000000);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = WriteAll(fd, bytes);
-  if (ok && existing) {
-    // The new file takes the old one's permissions and, where allowed, its
-    // owner; where not, the writer's own ownership will do.
-    ok = fchmod(fd, existing->st_mode & 07777) == 0;
-    if (ok && fchown(fd, existing->st_uid, existing->st_gid) != 0) errno = 0;
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), hostPath.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
+// Puts `bytes` in the place of the file atomically, as the DOS view
+// replaces files: a crash leaves the old file or the new one, and nothing
+// beside them.
+bool ReplaceFile(const std::string& dosPath, const std::string& bytes) {
+  const dos::Result<int> file = dos::CreateReplacement(dosPath);
+  if (!file.ok()) return false;
+  if (!WriteAll(file.value, bytes)) {
+    dos::AbandonReplacement(file.value);
     return false;
   }
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+  return dos::CommitReplacement(file.value, true) == dos::kOk;
 }
 
 // A line end inside a name or value would start a line of its own and so
@@ -299,7 +270,7 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   std::string updated = ApplyWrite(text, std::string(dos::ascii::Trim(section)),
                                    key ? keyName.c_str() : nullptr, value);
   if (present && updated == text) return true;
-  return ReplaceFile(host, updated, present ? &st : nullptr);
+  return ReplaceFile(dosPath, updated);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ std::string ReadProfileString(const std::string& fileName, const std::string& se
 bool WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value);
 
-// Replacement files for the copy routine: the data goes to a hidden sibling
-// and takes the target's place only on commit.
+// Replacement files for the copy routine: the data takes the target's place
+// only on commit, and leaves nothing behind otherwise (dos::CreateReplacement).
 HFILE CreateReplacement(const char* path);
 // `durable`: flush to the medium first (see dos::CommitReplacement).
 bool CommitReplacement(HFILE file, bool durable = true);

@@ -140,8 +140,26 @@ TEST_F(DosFiles, CreateTruncatesOrMakesTheNameAsGiven) {
   EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{"My Drum Loop.wav"});
 }
 
-TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
+// Replacements made as unnamed files and, where the file system has none,
+// as hidden siblings.
+class DosReplacements : public DosFiles, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DosFiles::SetUp();
+    dos::testing::ForceNamedReplacements(GetParam());
+  }
+  void TearDown() override { dos::testing::ForceNamedReplacements(false); }
+  bool Named() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DosReplacements, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "HiddenSibling" : "Unnamed";
+                         });
+
+TEST_P(DosReplacements, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
   chmod(world.Host("c/s/Ding.wav").c_str(), 0640);
+  const auto before = HostNames(world.Host("c/s"));
   int fd = -1;
   ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "replacement");
@@ -149,15 +167,17 @@ TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
   auto names = HostNames(world.Host("c/s"));
   auto temp = std::find_if(names.begin(), names.end(),
                            [](const std::string& n) { return n.rfind(".Ding.wav.", 0) == 0; });
-  ASSERT_NE(temp, names.end()) << "a hidden sibling holds the data";
+  if (Named())
+    ASSERT_NE(temp, names.end()) << "a hidden sibling holds the data";
+  else
+    EXPECT_EQ(names, before) << "the data has no name yet";
   ASSERT_EQ(dos::CommitReplacement(fd), 0);
   EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
-  EXPECT_FALSE(world.Exists("c/s/" + *temp));
+  EXPECT_EQ(HostNames(world.Host("c/s")), before);
   struct stat st;
   ASSERT_EQ(stat(world.Host("c/s/Ding.wav").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
 
-  const auto before = HostNames(world.Host("c/s"));
   ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "abandoned");
   ASSERT_EQ(dos::AbandonReplacement(fd), 0);
@@ -166,12 +186,58 @@ TEST_F(DosFiles, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
 
   // A new target appears only on commit, under the name given.
   ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
+  WriteFd(fd, "fresh");
   EXPECT_FALSE(world.Exists("c/s/Fresh.WAV"));
   ASSERT_EQ(dos::CommitReplacement(fd), 0);
-  EXPECT_TRUE(world.Exists("c/s/Fresh.WAV"));
+  EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "fresh");
+
+  // Closed without a commit, a replacement leaves the target as it was.
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
+  WriteFd(fd, "dropped");
+  ASSERT_EQ(dos::CloseFile(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+  names = HostNames(world.Host("c/s"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Fresh.WAV"), 1);
+  names.erase(std::find(names.begin(), names.end(), "Fresh.WAV"));
+  EXPECT_EQ(names, before);
 }
 
-TEST_F(DosFiles, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
+// A name that uses all of a host name can still be replaced and made.
+TEST_P(DosReplacements, TheLongestHostNamesAreReplacedAndMade) {
+  const std::string longest(255, 'x');
+  world.WriteFile("c/s/" + longest, "old");
+  const std::string alias = dostest::DosNameOf(world.Host("c/s"), longest);
+  const auto before = HostNames(world.Host("c/s"));
+  int fd = -1;
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\" + alias)), 0);
+  WriteFd(fd, "new");
+  ASSERT_EQ(dos::CommitReplacement(fd), 0);
+  EXPECT_EQ(world.ReadFile("c/s/" + longest), "new");
+  EXPECT_EQ(HostNames(world.Host("c/s")), before);
+
+  world.MakeDir("c/t");
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\T\\" + alias)), 0);
+  WriteFd(fd, "made");
+  ASSERT_EQ(dos::CommitReplacement(fd), 0);
+  EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{longest});
+}
+
+// A file that appears under the new name while the replacement is written
+// is kept, and the commit fails.
+TEST_P(DosReplacements, ANewNameTakenMeanwhileIsKept) {
+  int fd = -1;
+  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
+  WriteFd(fd, "late");
+  world.WriteFile("c/s/Fresh.WAV", "first");
+  EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
+  EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "first");
+  auto names = HostNames(world.Host("c/s"));
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
+      0);
+}
+
+TEST_P(DosReplacements, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
   int fd = -1, held = -1;
   ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
   WriteFd(fd, "late");

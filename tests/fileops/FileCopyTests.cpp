@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -404,6 +405,101 @@ TEST_F(FileOpsCopy, ADestinationLockedDuringTheCopyFailsTheCommit) {
   EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "old");
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
   EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the copy for good once it has written `chunks` chunks, after telling
+// the test through a pipe, so that a kill lands while the new data is being
+// written.
+struct StopPartWay : win16::testing::FileIoObserver {
+  int chunks = 0;
+  int signalFd = -1;
+  long OnWrite(HFILE, long, long result) override {
+    if (--chunks == 0) {
+      const char c = 'w';
+      if (write(signalFd, &c, 1) != 1) _exit(3);
+      for (;;) pause();
+    }
+    return result;
+  }
+};
+
+// The size of the file a process has open in a host folder, or -1.
+off_t OpenFileSizeIn(pid_t pid, const std::string& folder) {
+  const std::string real = std::filesystem::canonical(folder).string();
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& e : std::filesystem::directory_iterator(fds)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (ec || target.rfind(real + "/", 0) != 0) continue;
+    struct stat st {};
+    if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_size;
+  }
+  return -1;
+}
+
+// Copies in a child process that is killed part-way through the copy.
+void KillACopyPartWay(const std::string& source, const std::string& dest,
+                      const std::string& destFolder) {
+  constexpr int kChunksBeforeKill = 8;
+  int handshake[2];
+  ASSERT_EQ(pipe(handshake), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(handshake[0]);
+    StopPartWay stop;
+    stop.chunks = kChunksBeforeKill;
+    stop.signalFd = handshake[1];
+    win16::testing::SetFileIoObserver(&stop);
+    try {
+      FileOps::CopyFileTo(source, dest);
+    } catch (...) {
+    }
+    _exit(2);  // the copy was to stop part-way
+  }
+  close(handshake[1]);
+  char c = 0;
+  const ssize_t got = read(handshake[0], &c, 1);
+  close(handshake[0]);
+  if (got == 1) {
+    // The new data is there, in a file of the destination folder.
+    EXPECT_EQ(OpenFileSizeIn(child, destFolder), off_t(kChunksBeforeKill) * kChunk);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, 1) << "the copy never got going";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+// A copy killed part-way leaves the destination folder exactly as it was,
+// whether it was replacing a file or making a new one.
+TEST_F(FileOpsCopy, ACopyKilledPartWayLeavesNoTrace) {
+  const std::string big = Bytes(64 * kChunk, 3);
+  drives_.WriteFile("c/sounds/huge.wav", big);
+  drives_.WriteFile("c/dest/old.wav", "old contents");
+  drives_.WriteFile("c/dest/huge.wav", "the file being replaced");
+  struct Case {
+    const char* name;
+    const char* dest;
+  };
+  const Case cases[] = {
+      {"over an existing file", "C:\\DEST\\HUGE.WAV"},
+      {"to a new name", "C:\\DEST\\NEW.WAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = Names("c/dest");
+    KillACopyPartWay("C:\\SOUNDS\\huge.wav", c.dest, drives_.Host("c/dest"));
+    EXPECT_EQ(Names("c/dest"), before);
+    EXPECT_EQ(drives_.ReadFile("c/dest/huge.wav"), "the file being replaced");
+    EXPECT_EQ(drives_.ReadFile("c/dest/old.wav"), "old contents");
+    EXPECT_TRUE(drives_.ReadFile("c/sounds/huge.wav") == big);
+  }
 }
 
 }  // namespace

@@ -151,15 +151,6 @@ TEST_F(AwkwardNamesTest, TheLongestHostNameIsCopiedAndMovedKeepingIt) {
 
   CopyThroughDialog("c:\\copies");
   const auto reports = ErrorReports();
-  if (leftOpen &&
-      reports == std::vector<std::string>{"Cannot create file C:\\COPIES\\" + item + "."}) {
-    EXPECT_EQ(Differences(before, PictureOf(drives->Root() + "/c")), "")
-        << "the failed copy left something behind";
-    GTEST_SKIP() << "Known fault in platform/dos/Files.cpp (CreateReplacement): the hidden "
-                    "temporary sibling is named \".\" + name + \".XXXXXX\", 8 bytes longer than "
-                    "the target's name, so a name of more than 247 bytes cannot be created "
-                    "(ENAMETOOLONG) and the copy fails with \"Cannot create file ...\"";
-  }
   EXPECT_FALSE(leftOpen) << (reports.empty() ? "" : reports.front());
   TreePicture expected = before;
   expected["copies/" + kLongest] = before.at("names/" + kLongest);
