@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/dos/Dos.h"
 #include "tests/dos/DosTestUtil.h"
@@ -39,18 +40,24 @@ std::vector<std::string> HostNames(const std::string& dir) {
   return names;
 }
 
+constexpr const char* kDrives = "c=fixed,{root}/c\nd=fixed,{root}/d\n";
+
+// C:\S with a file, a hard and a symbolic link to it, a long-named file and
+// a folder; an empty drive d.
+void Populate(const testsupport::TempDrives& world) {
+  world.MakeDir("d");
+  world.WriteFile("c/s/Ding.wav", "original");
+  world.WriteFile("c/s/My Drum Loop.wav", "loop");
+  ASSERT_EQ(link(world.Host("c/s/Ding.wav").c_str(), world.Host("c/s/hard.wav").c_str()), 0);
+  ASSERT_EQ(symlink("Ding.wav", world.Host("c/s/soft.wav").c_str()), 0);
+  world.MakeDir("c/s/sub");
+  world.StartIn("c");
+}
+
 class DosFiles : public ::testing::Test {
  protected:
-  testsupport::TempDrives world{"c=fixed,{root}/c\nd=fixed,{root}/d\n"};
-  void SetUp() override {
-    world.MakeDir("d");
-    world.WriteFile("c/s/Ding.wav", "original");
-    world.WriteFile("c/s/My Drum Loop.wav", "loop");
-    ASSERT_EQ(link(world.Host("c/s/Ding.wav").c_str(), world.Host("c/s/hard.wav").c_str()), 0);
-    ASSERT_EQ(symlink("Ding.wav", world.Host("c/s/soft.wav").c_str()), 0);
-    world.MakeDir("c/s/sub");
-    world.StartIn("c");
-  }
+  testsupport::TempDrives world{kDrives};
+  void SetUp() override { Populate(world); }
 };
 
 TEST_F(DosFiles, AFileHeldAgainstWritersCannotBeWrittenUnderAnyName) {
@@ -140,115 +147,120 @@ TEST_F(DosFiles, CreateTruncatesOrMakesTheNameAsGiven) {
   EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{"My Drum Loop.wav"});
 }
 
-// Replacements made as unnamed files and, where the file system has none,
-// as hidden siblings.
-class DosReplacements : public DosFiles, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    DosFiles::SetUp();
-    dos::testing::ForceNamedReplacements(GetParam());
+// Runs `test` with replacements made as unnamed files and, as where the file
+// system has none, as hidden siblings; each in a world of its own.
+void ForEachReplacementKind(
+    const std::function<void(const testsupport::TempDrives& world, bool named)>& test) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "hidden sibling" : "unnamed file");
+    testsupport::TempDrives world{kDrives};
+    Populate(world);
+    dos::testing::ForceNamedReplacements(named);
+    test(world, named);
+    dos::testing::ForceNamedReplacements(false);
   }
-  void TearDown() override { dos::testing::ForceNamedReplacements(false); }
-  bool Named() const { return GetParam(); }
-};
+}
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DosReplacements, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "HiddenSibling" : "Unnamed";
-                         });
+TEST(DosReplacements, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+    chmod(world.Host("c/s/Ding.wav").c_str(), 0640);
+    const auto before = HostNames(world.Host("c/s"));
+    int fd = -1;
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
+    WriteFd(fd, "replacement");
+    EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+    auto names = HostNames(world.Host("c/s"));
+    auto temp = std::find_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.rfind(".Ding.wav.", 0) == 0; });
+    if (named)
+      ASSERT_NE(temp, names.end()) << "a hidden sibling holds the data";
+    else
+      EXPECT_EQ(names, before) << "the data has no name yet";
+    ASSERT_EQ(dos::CommitReplacement(fd), 0);
+    EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+    EXPECT_EQ(HostNames(world.Host("c/s")), before);
+    struct stat st;
+    ASSERT_EQ(stat(world.Host("c/s/Ding.wav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
 
-TEST_P(DosReplacements, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
-  chmod(world.Host("c/s/Ding.wav").c_str(), 0640);
-  const auto before = HostNames(world.Host("c/s"));
-  int fd = -1;
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
-  WriteFd(fd, "replacement");
-  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
-  auto names = HostNames(world.Host("c/s"));
-  auto temp = std::find_if(names.begin(), names.end(),
-                           [](const std::string& n) { return n.rfind(".Ding.wav.", 0) == 0; });
-  if (Named())
-    ASSERT_NE(temp, names.end()) << "a hidden sibling holds the data";
-  else
-    EXPECT_EQ(names, before) << "the data has no name yet";
-  ASSERT_EQ(dos::CommitReplacement(fd), 0);
-  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
-  EXPECT_EQ(HostNames(world.Host("c/s")), before);
-  struct stat st;
-  ASSERT_EQ(stat(world.Host("c/s/Ding.wav").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
+    WriteFd(fd, "abandoned");
+    ASSERT_EQ(dos::AbandonReplacement(fd), 0);
+    EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+    EXPECT_EQ(HostNames(world.Host("c/s")), before);
 
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
-  WriteFd(fd, "abandoned");
-  ASSERT_EQ(dos::AbandonReplacement(fd), 0);
-  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
-  EXPECT_EQ(HostNames(world.Host("c/s")), before);
+    // A new target appears only on commit, under the name given.
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
+    WriteFd(fd, "fresh");
+    EXPECT_FALSE(world.Exists("c/s/Fresh.WAV"));
+    ASSERT_EQ(dos::CommitReplacement(fd), 0);
+    EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "fresh");
 
-  // A new target appears only on commit, under the name given.
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
-  WriteFd(fd, "fresh");
-  EXPECT_FALSE(world.Exists("c/s/Fresh.WAV"));
-  ASSERT_EQ(dos::CommitReplacement(fd), 0);
-  EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "fresh");
-
-  // Closed without a commit, a replacement leaves the target as it was.
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
-  WriteFd(fd, "dropped");
-  ASSERT_EQ(dos::CloseFile(fd), 0);
-  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
-  names = HostNames(world.Host("c/s"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "Fresh.WAV"), 1);
-  names.erase(std::find(names.begin(), names.end(), "Fresh.WAV"));
-  EXPECT_EQ(names, before);
+    // Closed without a commit, a replacement leaves the target as it was.
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
+    WriteFd(fd, "dropped");
+    ASSERT_EQ(dos::CloseFile(fd), 0);
+    EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "replacement");
+    names = HostNames(world.Host("c/s"));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Fresh.WAV"), 1);
+    names.erase(std::find(names.begin(), names.end(), "Fresh.WAV"));
+    EXPECT_EQ(names, before);
+  });
 }
 
 // A name that uses all of a host name can still be replaced and made.
-TEST_P(DosReplacements, TheLongestHostNamesAreReplacedAndMade) {
-  const std::string longest(255, 'x');
-  world.WriteFile("c/s/" + longest, "old");
-  const std::string alias = dostest::DosNameOf(world.Host("c/s"), longest);
-  const auto before = HostNames(world.Host("c/s"));
-  int fd = -1;
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\" + alias)), 0);
-  WriteFd(fd, "new");
-  ASSERT_EQ(dos::CommitReplacement(fd), 0);
-  EXPECT_EQ(world.ReadFile("c/s/" + longest), "new");
-  EXPECT_EQ(HostNames(world.Host("c/s")), before);
+TEST(DosReplacements, TheLongestHostNamesAreReplacedAndMade) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+    const std::string longest(255, 'x');
+    world.WriteFile("c/s/" + longest, "old");
+    const std::string alias = dostest::DosNameOf(world.Host("c/s"), longest);
+    const auto before = HostNames(world.Host("c/s"));
+    int fd = -1;
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\" + alias)), 0);
+    WriteFd(fd, "new");
+    ASSERT_EQ(dos::CommitReplacement(fd), 0);
+    EXPECT_EQ(world.ReadFile("c/s/" + longest), "new");
+    EXPECT_EQ(HostNames(world.Host("c/s")), before);
 
-  world.MakeDir("c/t");
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\T\\" + alias)), 0);
-  WriteFd(fd, "made");
-  ASSERT_EQ(dos::CommitReplacement(fd), 0);
-  EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{longest});
+    world.MakeDir("c/t");
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\T\\" + alias)), 0);
+    WriteFd(fd, "made");
+    ASSERT_EQ(dos::CommitReplacement(fd), 0);
+    EXPECT_EQ(HostNames(world.Host("c/t")), std::vector<std::string>{longest});
+  });
 }
 
 // A file that appears under the new name while the replacement is written
 // is kept, and the commit fails.
-TEST_P(DosReplacements, ANewNameTakenMeanwhileIsKept) {
-  int fd = -1;
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
-  WriteFd(fd, "late");
-  world.WriteFile("c/s/Fresh.WAV", "first");
-  EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
-  EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "first");
-  auto names = HostNames(world.Host("c/s"));
-  EXPECT_EQ(
-      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
-      0);
+TEST(DosReplacements, ANewNameTakenMeanwhileIsKept) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+    int fd = -1;
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
+    WriteFd(fd, "late");
+    world.WriteFile("c/s/Fresh.WAV", "first");
+    EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
+    EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "first");
+    auto names = HostNames(world.Host("c/s"));
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
+        0);
+  });
 }
 
-TEST_P(DosReplacements, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
-  int fd = -1, held = -1;
-  ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
-  WriteFd(fd, "late");
-  ASSERT_EQ(Into(held, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
-  EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
-  ASSERT_EQ(dos::CloseFile(held), 0);
-  EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
-  auto names = HostNames(world.Host("c/s"));
-  EXPECT_EQ(
-      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
-      0);
+TEST(DosReplacements, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+    int fd = -1, held = -1;
+    ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
+    WriteFd(fd, "late");
+    ASSERT_EQ(Into(held, dos::OpenFile("C:\\S\\HARD.WAV", dos::kRead | dos::kShareDenyWrite)), 0);
+    EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
+    ASSERT_EQ(dos::CloseFile(held), 0);
+    EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
+    auto names = HostNames(world.Host("c/s"));
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
+        0);
+  });
 }
 
 TEST_F(DosFiles, RenameNeverReplacesAndNeverCrossesDrives) {

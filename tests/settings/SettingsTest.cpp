@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "platform/vcl/FileCtrl.h"
@@ -18,9 +17,9 @@ namespace {
 
 constexpr const char* kIniHost = "c/windows/marlune.ini";
 
-class SettingsTest : public ::testing::Test {
- protected:
-  SettingsTest() {
+// A throw-away world: one for each test, and one for each row of a table.
+struct SettingsWorld {
+  SettingsWorld() {
     drives_.MakeDir("c/windows");
     drives_.MakeDir("c/sounds");
     drives_.MakeDir("d/waves");
@@ -42,6 +41,8 @@ class SettingsTest : public ::testing::Test {
   int changes_ = 0;
 };
 
+class SettingsTest : public ::testing::Test, protected SettingsWorld {};
+
 // Runs an access that must fail with the platform's I/O error; returns its text.
 std::string IoErrorOf(const std::function<void()>& access) {
   try {
@@ -59,23 +60,6 @@ struct NoSettingsCase {
   std::function<void(const testsupport::TempDrives&)> prepare;
 };
 
-// Cases are shown by their name.
-void PrintTo(const NoSettingsCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class StartupWithoutSettingsTest : public SettingsTest,
-                                   public ::testing::WithParamInterface<NoSettingsCase> {};
-
-TEST_P(StartupWithoutSettingsTest, ListStaysWhereItIs) {
-  drives_.StartIn("c/sounds");
-  GetParam().prepare(drives_);
-  TDirectoryListBox* list = NewList();
-  Settings::ApplyStartupDirectory(list);
-  EXPECT_EQ(list->Directory(), "c:\\sounds");
-  EXPECT_EQ(changes_, 0);
-}
-
 const NoSettingsCase kNoSettings[] = {
     {"NoFile", [](const testsupport::TempDrives&) {}},
     // Only an ordinary file counts: a hidden entry, or a system entry (a FIFO
@@ -92,8 +76,18 @@ const NoSettingsCase kNoSettings[] = {
     {"Directory", [](const testsupport::TempDrives& d) { d.MakeDir(kIniHost); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, StartupWithoutSettingsTest, ::testing::ValuesIn(kNoSettings),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(StartupWithoutSettings, ListStaysWhereItIs) {
+  for (const NoSettingsCase& c : kNoSettings) {
+    SCOPED_TRACE(c.name);
+    SettingsWorld w;
+    w.drives_.StartIn("c/sounds");
+    c.prepare(w.drives_);
+    TDirectoryListBox* list = w.NewList();
+    Settings::ApplyStartupDirectory(list);
+    EXPECT_EQ(list->Directory(), "c:\\sounds");
+    EXPECT_EQ(w.changes_, 0);
+  }
+}
 
 TEST_F(SettingsTest, StartupEntersTheStoredDirectory) {
   WriteIni("[Defaults]\r\nDefDir=d:\\waves\r\n");

@@ -243,31 +243,24 @@ const CloseCase kCloses[] = {
     {"CloseBox", [] { frmSound->Widget()->window()->close(); }},
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class CloseTest : public CommandsTest, public ::testing::WithParamInterface<CloseCase> {};
-
-TEST_P(CloseTest, EndsTheLoopAndDestroysTheWindows) {
+TEST_F(CommandsTest, EveryWayOfClosingEndsTheLoopAndDestroysTheWindows) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const CloseCase c = GetParam();
-  auto run = [&] {
-    MakeWorld(/*withDialogs=*/true);
-    // Only a loop that never ends meets this: fail rather than hang.
-    QTimer::singleShot(60000, [] { std::_Exit(5); });
-    QTimer::singleShot(0, [c] {
-      if (!frmSound->Visible()) std::_Exit(3);
-      c.close();
-    });
-    const int status = Application->Run();
-    std::_Exit(Application->Forms().empty() ? status : 4);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  for (const CloseCase& c : kCloses) {
+    SCOPED_TRACE(c.name);
+    auto run = [&] {
+      MakeWorld(/*withDialogs=*/true);
+      // Only a loop that never ends meets this: fail rather than hang.
+      QTimer::singleShot(60000, [] { std::_Exit(5); });
+      QTimer::singleShot(0, [&c] {
+        if (!frmSound->Visible()) std::_Exit(3);
+        c.close();
+      });
+      const int status = Application->Run();
+      std::_Exit(Application->Forms().empty() ? status : 4);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, CloseTest, ::testing::ValuesIn(kCloses),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mainwindowtest

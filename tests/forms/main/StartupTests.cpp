@@ -96,21 +96,21 @@ const NotASettingsFile kNotSettingsFiles[] = {
      }},
 };
 
-class IgnoredSettingsTest : public StartupTest,
-                            public ::testing::WithParamInterface<NotASettingsFile> {};
-
-TEST_P(IgnoredSettingsTest, StartsOnTheStartDirectoryWithoutAWord) {
-  MakeWorld();
-  GetParam().make(*drives);
-  CreateWindows("c/start", Dialogs::leftOut);
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\start");
-  EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 0");
-  EXPECT_EQ(FileCommandsEnabled(), kAllDisabled);
+TEST_F(StartupTest, NoSettingsFileStartsOnTheStartDirectoryWithoutAWord) {
+  for (const NotASettingsFile& c : kNotSettingsFiles) {
+    SCOPED_TRACE(c.name);
+    // A world of its own for each kind: end the last one first.
+    TearDown();
+    messages.clear();
+    MakeWorld();
+    c.make(*drives);
+    CreateWindows("c/start", Dialogs::leftOut);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\start");
+    EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 0");
+    EXPECT_EQ(FileCommandsEnabled(), kAllDisabled);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, IgnoredSettingsTest, ::testing::ValuesIn(kNotSettingsFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mainwindowtest

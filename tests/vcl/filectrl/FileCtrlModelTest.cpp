@@ -54,24 +54,22 @@ struct MaskCase {
   Names expected;
 };
 
-class FileCtrlMaskTest : public FileCtrlNamesTest,
-                         public ::testing::WithParamInterface<MaskCase> {};
-
-TEST_P(FileCtrlMaskTest, ListsWhatTheMaskNames) {
-  EXPECT_EQ(Read("c:\\sounds", GetParam().mask), GetParam().expected);
+TEST_F(FileCtrlNamesTest, ListsWhatTheMaskNames) {
+  const MaskCase cases[] = {
+      {"*.wav;*.mid", {"alpha.wav", "beta.wav", "gamma.wav", "link.wav", "zulu.mid"}},
+      // A name that two patterns match is listed once.
+      {"*.wav; a*.*", {"alpha.wav", "beta.wav", "gamma.wav", "link.wav"}},
+      {" *.MID ;;", {"zulu.mid"}},
+      {"*.*", {"alpha.wav", "beta.wav", "gamma.wav", "link.wav", "notes.txt", "zulu.mid"}},
+      {"b?ta.wav", {"beta.wav"}},
+      {"*.xyz", {}},
+      {"", {}},
+  };
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(c.mask);
+    EXPECT_EQ(Read("c:\\sounds", c.mask), c.expected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Masks, FileCtrlMaskTest,
-    ::testing::Values(
-        MaskCase{"*.wav;*.mid", {"alpha.wav", "beta.wav", "gamma.wav", "link.wav", "zulu.mid"}},
-        // A name that two patterns match is listed once.
-        MaskCase{"*.wav; a*.*", {"alpha.wav", "beta.wav", "gamma.wav", "link.wav"}},
-        MaskCase{" *.MID ;;", {"zulu.mid"}},
-        MaskCase{"*.*",
-                 {"alpha.wav", "beta.wav", "gamma.wav", "link.wav", "notes.txt", "zulu.mid"}},
-        MaskCase{"b?ta.wav", {"beta.wav"}}, MaskCase{"*.xyz", {}}, MaskCase{"", {}}),
-    [](const auto& info) { return "Mask" + std::to_string(info.index); });
 
 TEST_F(FileCtrlNamesTest, SortsWithoutRegardToCase) {
   drives_.WriteFile("c/mixed/Bb.wav", "");
@@ -191,31 +189,32 @@ struct DriveCase {
   const char* text;
 };
 
-class FileCtrlDriveTextTest : public ::testing::TestWithParam<DriveCase> {};
-
-TEST_P(FileCtrlDriveTextTest, NamesTheDriveByItsKind) {
-  dos::Drive d;
-  d.letter = 'e';
-  d.kind = GetParam().kind;
-  d.label = GetParam().label;
-  EXPECT_EQ(fc::DriveText(d, GetParam().ready), GetParam().text);
-}
-
 using K = dos::DriveKind;
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FileCtrlDriveTextTest,
-    ::testing::Values(DriveCase{K::Floppy, "", true, "e:"},
-                      DriveCase{K::Floppy, "DISK1", true, "e:"},  // the medium is never read
-                      DriveCase{K::Fixed, "DATA", true, "e: [data]"},
-                      DriveCase{K::Fixed, "", true, "e: [ - no volume label - ]"},
-                      DriveCase{K::CdRom, "AUDIO_CD", true, "e: [audio_cd]"},
-                      DriveCase{K::CdRom, "AUDIO_CD", false, "e: [ - no volume label - ]"},
-                      DriveCase{K::Ram, "", true, "e: [ - no volume label - ]"},
-                      DriveCase{K::Ram, "RAMDISK", true, "e: [ramdisk]"},
-                      DriveCase{K::Network, "\\\\server\\sounds", true, "e: \\\\server\\sounds"},
-                      DriveCase{K::Network, "\\\\server\\sounds", false, "e: \\\\server\\sounds"},
-                      DriveCase{K::Network, "\\\\SERVER\\Sounds", true, "e: \\\\server\\sounds"}),
-    [](const auto& info) { return "Drive" + std::to_string(info.index); });
+
+TEST(FileCtrlDriveTextTest, NamesTheDriveByItsKind) {
+  const DriveCase cases[] = {
+      {K::Floppy, "", true, "e:"},
+      {K::Floppy, "DISK1", true, "e:"},  // the medium is never read
+      {K::Fixed, "DATA", true, "e: [data]"},
+      {K::Fixed, "", true, "e: [ - no volume label - ]"},
+      {K::CdRom, "AUDIO_CD", true, "e: [audio_cd]"},
+      {K::CdRom, "AUDIO_CD", false, "e: [ - no volume label - ]"},
+      {K::Ram, "", true, "e: [ - no volume label - ]"},
+      {K::Ram, "RAMDISK", true, "e: [ramdisk]"},
+      {K::Network, "\\\\server\\sounds", true, "e: \\\\server\\sounds"},
+      {K::Network, "\\\\server\\sounds", false, "e: \\\\server\\sounds"},
+      {K::Network, "\\\\SERVER\\Sounds", true, "e: \\\\server\\sounds"},
+  };
+  for (const DriveCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.label);
+    dos::Drive d;
+    d.letter = 'e';
+    d.kind = c.kind;
+    d.label = c.label;
+    EXPECT_EQ(fc::DriveText(d, c.ready), c.text);
+  }
+}
 
 TEST(FileCtrlDrivesTest, ListsEveryDriveOfTheTableInLetterOrder) {
   testsupport::TempDrives drives(

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <ostream>
 #include <string>
 
 #include "platform/vcl/IniFiles.h"
@@ -14,11 +13,13 @@ namespace {
 
 constexpr const char* kIniHost = "c/windows/marlune.ini";
 
-class IniFileTest : public ::testing::Test {
- protected:
-  IniFileTest() { drives_.MakeDir("c/windows"); }
+// A throw-away world: one for each test, and one for each row of a table.
+struct IniFileWorld {
+  IniFileWorld() { drives_.MakeDir("c/windows"); }
   testsupport::TempDrives drives_{"", "C:\\WINDOWS"};
 };
+
+class IniFileTest : public ::testing::Test, protected IniFileWorld {};
 
 TEST_F(IniFileTest, WriteCreatesTheFileAndReadGetsTheValueBack) {
   TIniFile("marlune.ini").WriteString("Defaults", "DefDir", "d:\\waves");
@@ -51,36 +52,29 @@ struct RefusedCase {
   const char* hostFileToLock;
 };
 
-// Cases are shown by their name.
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class IniFileRefusedTest : public IniFileTest, public ::testing::WithParamInterface<RefusedCase> {};
-
-TEST_P(IniFileRefusedTest, WriteRaisesAndLeavesTheFile) {
-  const RefusedCase& c = GetParam();
-  const std::string old = "; mine\r\n[Defaults]\r\nDefDir=c:\\old\r\n";
-  drives_.WriteFile(kIniHost, old);
-  if (c.hostFileToLock) chmod(drives_.Host(c.hostFileToLock).c_str(), 0444);
-  if (c.hostDirToLock) chmod(drives_.Host(c.hostDirToLock).c_str(), 0555);
-  TIniFile ini(c.fileName);
-  try {
-    ini.WriteString("Defaults", "DefDir", "c:\\new");
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), std::string("Unable to write to ") + c.fileName);
-  }
-  EXPECT_EQ(drives_.ReadFile(kIniHost), old);
-}
-
 const RefusedCase kRefused[] = {
     {"ReadOnlyFile", "marlune.ini", nullptr, kIniHost},
     {"ReadOnlyDirectory", "marlune.ini", "c/windows", nullptr},
     {"MissingDirectoryNamedAsPassed", "c:\\nowhere\\marlune.ini", nullptr, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, IniFileRefusedTest, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(IniFileRefused, WriteRaisesAndLeavesTheFile) {
+  for (const RefusedCase& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    IniFileWorld w;
+    const std::string old = "; mine\r\n[Defaults]\r\nDefDir=c:\\old\r\n";
+    w.drives_.WriteFile(kIniHost, old);
+    if (c.hostFileToLock) chmod(w.drives_.Host(c.hostFileToLock).c_str(), 0444);
+    if (c.hostDirToLock) chmod(w.drives_.Host(c.hostDirToLock).c_str(), 0555);
+    TIniFile ini(c.fileName);
+    try {
+      ini.WriteString("Defaults", "DefDir", "c:\\new");
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), std::string("Unable to write to ") + c.fileName);
+    }
+    EXPECT_EQ(w.drives_.ReadFile(kIniHost), old);
+  }
+}
 
 }  // namespace

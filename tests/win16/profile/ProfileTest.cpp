@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -19,9 +18,9 @@ namespace fs = std::filesystem;
 constexpr const char* kIni = "marlune.ini";
 constexpr const char* kIniHost = "c/windows/marlune.ini";
 
-class ProfileTest : public ::testing::Test {
- protected:
-  ProfileTest() { drives_.MakeDir("c/windows"); }
+// A throw-away world: one for each test, and one for each row of a table.
+struct ProfileWorld {
+  ProfileWorld() { drives_.MakeDir("c/windows"); }
 
   testsupport::TempDrives drives_{"", "C:\\WINDOWS"};
 
@@ -33,6 +32,8 @@ class ProfileTest : public ::testing::Test {
   }
 };
 
+class ProfileTest : public ::testing::Test, protected ProfileWorld {};
+
 // --- Reading -----------------------------------------------------------------
 
 struct ReadCase {
@@ -42,19 +43,6 @@ struct ReadCase {
   const char* key;
   std::string expected;  // with the default "<default>"
 };
-
-// Cases are shown by their name.
-void PrintTo(const ReadCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class ProfileReadTest : public ProfileTest, public ::testing::WithParamInterface<ReadCase> {};
-
-TEST_P(ProfileReadTest, ReadsValue) {
-  const ReadCase& c = GetParam();
-  if (c.file) drives_.WriteFile(kIniHost, *c.file);
-  EXPECT_EQ(win16::ReadProfileString(kIni, c.section, c.key, "<default>"), c.expected);
-}
 
 const ReadCase kReadCases[] = {
     {"Plain", "[Defaults]\r\nDefDir=c:\\sounds\r\n", "Defaults", "DefDir", "c:\\sounds"},
@@ -92,8 +80,14 @@ const ReadCase kReadCases[] = {
      "<default>"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(ProfileTable, ReadsValue) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    ProfileWorld w;
+    if (c.file) w.drives_.WriteFile(kIniHost, *c.file);
+    EXPECT_EQ(win16::ReadProfileString(kIni, c.section, c.key, "<default>"), c.expected);
+  }
+}
 
 // --- Writing -----------------------------------------------------------------
 
@@ -104,25 +98,6 @@ struct WriteCase {
   const char* value;                // null deletes the key
   std::string expected;             // the file's bytes afterwards
 };
-
-// Cases are shown by their name.
-void PrintTo(const WriteCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class ProfileWriteTest : public ProfileTest, public ::testing::WithParamInterface<WriteCase> {};
-
-TEST_P(ProfileWriteTest, ChangesOnlyWhatItWrites) {
-  const WriteCase& c = GetParam();
-  if (c.file) drives_.WriteFile(kIniHost, *c.file);
-  ASSERT_TRUE(WritePrivateProfileString("Defaults", c.key, c.value, kIni));
-  EXPECT_EQ(drives_.ReadFile(kIniHost), c.expected);
-  if (c.key && c.value) {
-    EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", c.key, "<default>"), c.value);
-  }
-  // The temporary sibling is gone: the folder holds the settings file alone.
-  EXPECT_EQ(Listing("c/windows"), std::set<std::string>{"marlune.ini"});
-}
 
 const WriteCase kWriteCases[] = {
     {"NewFile", std::nullopt, "DefDir", "c:\\sounds", "[Defaults]\r\nDefDir=c:\\sounds\r\n"},
@@ -155,8 +130,20 @@ const WriteCase kWriteCases[] = {
      "[Other]\nB=2\n[Last]\nC=3\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(ProfileTable, ChangesOnlyWhatItWrites) {
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    ProfileWorld w;
+    if (c.file) w.drives_.WriteFile(kIniHost, *c.file);
+    ASSERT_TRUE(WritePrivateProfileString("Defaults", c.key, c.value, kIni));
+    EXPECT_EQ(w.drives_.ReadFile(kIniHost), c.expected);
+    if (c.key && c.value) {
+      EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", c.key, "<default>"), c.value);
+    }
+    // Nothing temporary is left: the folder holds the settings file alone.
+    EXPECT_EQ(w.Listing("c/windows"), std::set<std::string>{"marlune.ini"});
+  }
+}
 
 TEST_F(ProfileTest, WriteKeepsTheFilesPermissions) {
   std::string host = drives_.WriteFile(kIniHost, "[Defaults]\r\nDefDir=c:\\old\r\n");
@@ -183,24 +170,7 @@ struct RefusedCase {
   void (*prepare)(const testsupport::TempDrives&);
 };
 
-// Cases are shown by their name.
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class ProfileRefusedTest : public ProfileTest, public ::testing::WithParamInterface<RefusedCase> {};
-
 constexpr const char* kOld = "; keep\r\n[Defaults]\r\nDefDir=c:\\old\r\n";
-
-TEST_P(ProfileRefusedTest, FailsAndChangesNothing) {
-  const RefusedCase& c = GetParam();
-  drives_.WriteFile(kIniHost, kOld);
-  c.prepare(drives_);
-  std::set<std::string> before = Listing("c/windows");
-  EXPECT_FALSE(WritePrivateProfileString("Defaults", "DefDir", "c:\\new", c.fileName));
-  EXPECT_EQ(drives_.ReadFile(kIniHost), kOld);
-  EXPECT_EQ(Listing("c/windows"), before);
-}
 
 const RefusedCase kRefusedCases[] = {
     {"ReadOnlyFile", kIni,
@@ -212,8 +182,18 @@ const RefusedCase kRefusedCases[] = {
      [](const testsupport::TempDrives& d) { d.MakeDir("c/windows/sub.ini"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(ProfileTable, RefusedWritesFailAndChangeNothing) {
+  for (const RefusedCase& c : kRefusedCases) {
+    SCOPED_TRACE(c.name);
+    ProfileWorld w;
+    w.drives_.WriteFile(kIniHost, kOld);
+    c.prepare(w.drives_);
+    std::set<std::string> before = w.Listing("c/windows");
+    EXPECT_FALSE(WritePrivateProfileString("Defaults", "DefDir", "c:\\new", c.fileName));
+    EXPECT_EQ(w.drives_.ReadFile(kIniHost), kOld);
+    EXPECT_EQ(w.Listing("c/windows"), before);
+  }
+}
 
 TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
   drives_.WriteFile(kIniHost, kOld);

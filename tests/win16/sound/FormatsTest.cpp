@@ -2,7 +2,7 @@
 // device has the file's format.
 #include <sndfile.h>
 
-#include <ostream>
+#include <cstdio>
 
 #include "platform/win16/MMSystem.h"
 #include "platform/win16/SoundDecoder.h"
@@ -36,27 +36,26 @@ const Kind kKinds[] = {
     {"PCM16CH8", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8, 44100},
 };
 
-void PrintTo(const Kind& k, std::ostream* os) {
-  *os << k.name;
+using SndFormats = soundtest::DiskSoundTest;
+
+TEST_F(SndFormats, PlaysAsDecoded) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    // An 8.3 name, so the test is about the coding, not the name.
+    const std::string file = std::string(k.name).substr(0, 8) + ".WAV";
+    if (!testsupport::WriteWav(HostOf(file), k.format, k.channels, k.rate, k.rate / 10)) {
+      ADD_FAILURE() << "libsndfile does not write " << k.name;
+      continue;
+    }
+    const std::vector<float> decoded = testsupport::DecodeWav(HostOf(file));
+    ASSERT_FALSE(decoded.empty());
+    // Each coding is played on a device of its own.
+    std::remove(outFile_.c_str());
+    DeviceFormat(k.rate, k.channels);
+    ASSERT_TRUE(sndPlaySound(("C:\\SOUNDS\\" + file).c_str(), SND_SYNC | SND_NODEFAULT));
+    EXPECT_TRUE(soundtest::PlayedAlone(Output(), decoded, k.channels));
+  }
 }
-
-class SndFormats : public soundtest::DiskSoundTest, public ::testing::WithParamInterface<Kind> {};
-
-TEST_P(SndFormats, PlaysAsDecoded) {
-  const Kind& k = GetParam();
-  // An 8.3 name, so the test is about the coding, not the name.
-  const std::string file = std::string(k.name).substr(0, 8) + ".WAV";
-  if (!testsupport::WriteWav(HostOf(file), k.format, k.channels, k.rate, k.rate / 10))
-    GTEST_SKIP() << "libsndfile does not write " << k.name;
-  const std::vector<float> decoded = testsupport::DecodeWav(HostOf(file));
-  ASSERT_FALSE(decoded.empty());
-  DeviceFormat(k.rate, k.channels);
-  ASSERT_TRUE(sndPlaySound(("C:\\SOUNDS\\" + file).c_str(), SND_SYNC | SND_NODEFAULT));
-  EXPECT_TRUE(soundtest::PlayedAlone(Output(), decoded, k.channels));
-}
-
-INSTANTIATE_TEST_SUITE_P(Snd, SndFormats, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // More channels than an audio stream takes: the decoder mixes the even
 // channels to the left and the odd ones to the right.
