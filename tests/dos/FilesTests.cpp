@@ -54,6 +54,15 @@ void Populate(const testsupport::TempDrives& world) {
   world.StartIn("c");
 }
 
+// The names of a host folder that begin with a dot: what a replacement
+// might leave behind.
+std::vector<std::string> HiddenNames(const std::string& dir) {
+  std::vector<std::string> hidden;
+  for (const std::string& n : HostNames(dir))
+    if (n[0] == '.') hidden.push_back(n);
+  return hidden;
+}
+
 class DosFiles : public ::testing::Test {
  protected:
   testsupport::TempDrives world{kDrives};
@@ -240,10 +249,7 @@ TEST(DosReplacements, ANewNameTakenMeanwhileIsKept) {
     world.WriteFile("c/s/Fresh.WAV", "first");
     EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
     EXPECT_EQ(world.ReadFile("c/s/Fresh.WAV"), "first");
-    auto names = HostNames(world.Host("c/s"));
-    EXPECT_EQ(
-        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
-        0);
+    EXPECT_EQ(HiddenNames(world.Host("c/s")), std::vector<std::string>{});
   });
 }
 
@@ -256,10 +262,7 @@ TEST(DosReplacements, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile)
     EXPECT_EQ(dos::CommitReplacement(fd), dos::kAccessDenied);
     ASSERT_EQ(dos::CloseFile(held), 0);
     EXPECT_EQ(world.ReadFile("c/s/Ding.wav"), "original");
-    auto names = HostNames(world.Host("c/s"));
-    EXPECT_EQ(
-        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
-        0);
+    EXPECT_EQ(HiddenNames(world.Host("c/s")), std::vector<std::string>{});
   });
 }
 
