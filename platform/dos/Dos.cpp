@@ -29,9 +29,7 @@ std::string ErrorText(int code) {
   }
 }
 
-namespace detail {
-
-ErrorCode FromErrno(int err) {
+ErrorCode FromErrno(int err, Transfer transfer) {
   switch (err) {
     case 0:
       return kOk;
@@ -52,12 +50,16 @@ ErrorCode FromErrno(int err) {
       return kDiskFull;
     case EXDEV:
       return kNotSameDevice;
+    case EBADF:
+      return kInvalidHandle;
     case EIO:
-      return kWriteFault;
+      return transfer == Transfer::kRead ? kReadFault : kWriteFault;
     default:
       return kAccessDenied;  // EACCES, EPERM, EROFS, EEXIST, EISDIR, EBUSY, ...
   }
 }
+
+namespace detail {
 
 uint8_t AttributesOf(const struct stat& st, std::string_view hostName) {
   uint8_t attr = 0;

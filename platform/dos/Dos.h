@@ -36,6 +36,13 @@ enum ErrorCode : int {
 // "File not found", "Invalid filename", ..., or "I/O error n".
 std::string ErrorText(int code);
 
+// Which way data moved when a host call failed: an I/O fault is a read
+// fault or a write fault.
+enum class Transfer { kRead, kWrite };
+// The DOS code of a host errno: one table for the DOS view and the KERNEL
+// file services alike.
+ErrorCode FromErrno(int err, Transfer transfer = Transfer::kWrite);
+
 // What a routine made, or the error that kept it from making it: `value`
 // means something only when `error` is kOk. Fails with `return {code};`,
 // succeeds with `return {kOk, value};`.

@@ -198,7 +198,7 @@ int CloseFile(int fd) {
     }
     if (it != OpenFiles().end()) OpenFiles().erase(it);
   }
-  if (close(fd) != 0) return errno == EBADF ? kInvalidHandle : FromErrno(errno);
+  if (close(fd) != 0) return FromErrno(errno);
   return kOk;
 }
 

@@ -67,7 +67,6 @@ std::string DosPathOfHost(const std::string& realHostPath);
 // --- Attributes and errors ------------------------------------------------
 
 uint8_t AttributesOf(const struct stat& st, std::string_view hostName);
-ErrorCode FromErrno(int err);
 // A code from a routine that returns a plain int.
 inline ErrorCode AsError(int code) {
   return static_cast<ErrorCode>(code);

@@ -15,28 +15,6 @@ namespace {
 thread_local int tLastError = 0;
 win16::testing::FileIoObserver* gObserver = nullptr;
 
-int DosCodeOf(int err, bool writing) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return dos::kDiskFull;
-    case ENOENT:
-      return dos::kFileNotFound;
-    case ENOTDIR:
-      return dos::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos::kTooManyOpenFiles;
-    case EBADF:
-      return dos::kInvalidHandle;
-    case EIO:
-      return writing ? dos::kWriteFault : dos::kReadFault;
-    default:
-      return dos::kAccessDenied;
-  }
-}
-
 HFILE Result(int code, int fd) {
   tLastError = code;
   return code == dos::kOk ? fd : HFILE_ERROR;
@@ -91,7 +69,7 @@ long _hread(HFILE file, void* buffer, long count) {
     } else if (errno != EINTR) {
       // Bytes read before the failure are not worth a short count: the
       // caller would take it for the end of the file.
-      tLastError = DosCodeOf(errno, false);
+      tLastError = dos::FromErrno(errno, dos::Transfer::kRead);
       done = -1;
     }
   }
@@ -120,7 +98,7 @@ long _hwrite(HFILE file, const void* buffer, long count) {
       // A full disk stores what it can: report the bytes written, as DOS
       // does, and nothing at all as -1.
       const int err = put == 0 ? ENOSPC : errno;
-      tLastError = DosCodeOf(err, true);
+      tLastError = dos::FromErrno(err, dos::Transfer::kWrite);
       if (done == 0 && err != ENOSPC) done = -1;
       break;
     }
@@ -141,7 +119,7 @@ long _llseek(HFILE file, long offset, int origin) {
   const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
   const off_t at = ::lseek(file, offset, whence);
   if (at < 0) {
-    tLastError = DosCodeOf(errno, false);
+    tLastError = dos::FromErrno(errno, dos::Transfer::kRead);
     return -1;
   }
   tLastError = 0;
