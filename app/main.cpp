@@ -1,5 +1,5 @@
-// The program entry: the platform's start-up checks, the title, the four
-// windows in their fixed order and the event loop.
+// The program entry: the command line, the platform's start-up checks, the
+// title, the four windows in their fixed order and the event loop.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +11,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win16/MMSystem.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --help, --version and a wrong option end here, before any display is
+  // needed; a folder or file named is kept for the main window.
+  if (const int status = Application->ParseCommandLine(
+          argc, argv, BELVANE_VERSION, "Keeps a collection of WAV sound files in order.");
+      status >= 0)
+    return status;
   // A drive table the program cannot work with is refused before any
   // window opens.
   std::string problem = dos::ConfigurationProblem();
@@ -24,7 +30,7 @@ int main() {
   Application->Initialize();
   // The audio device opens in the background, so the first Play is prompt.
   win16::PrepareSound();
-  Application->SetTitle("Belvane version 1.5");
+  Application->SetTitle("Belvane version " BELVANE_VERSION);
   // The main window first: its FormCreate runs before any dialog exists.
   Application->CreateForm(frmSound);
   Application->CreateForm(frmCopy);

@@ -44,7 +44,7 @@ void TAboutBox::CreateControls() {
   Version->SetName("Version");
   Version->SetFont(kTextFont);
   Version->SetBounds(88, 40, 0, 0);
-  Version->SetCaption("Version 1.5");
+  Version->SetCaption("Version " BELVANE_VERSION);
 
   Copyright = new TLabel(this, Panel1);
   Copyright->SetName("Copyright");

@@ -41,13 +41,36 @@ void AskForDisk() {
   MessageDlg("Please insert a disk.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
 
+// A folder named on the command line: the lists move there (describing
+// its first file, as any move does); a file named there is selected and
+// described instead. The file list shows names in lower case, the DOS view
+// in upper case.
+void OpenOnStartFolder(TfrmSound* form) {
+  form->dirMain->SetDirectory(Application->StartFolder());
+  const std::string file = Application->StartFile();
+  if (file.empty()) return;
+  const std::vector<std::string>& items = form->filMain->Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!dos::ascii::EqualNoCase(items[i], file)) continue;
+    form->filMain->SetItemIndex(static_cast<int>(i));
+    FileOps::ShowFileInfo(form->filMain->FileName());
+    FileOps::SetCommandsEnabled(true);
+    return;
+  }
+}
+
 }  // namespace
 
 // Runs once while the window is created, before any dialog exists. A stored
 // directory that cannot be entered leaves here through the error report, and
 // the window opens on the directory current at start with its count empty.
+// A folder or file named on the command line takes the stored directory's
+// place for this run and leaves the stored one as it is.
 void TfrmSound::FormCreate(TObject* /*Sender*/) {
-  Settings::ApplyStartupDirectory(dirMain);
+  if (Application->StartFolder().empty())
+    Settings::ApplyStartupDirectory(dirMain);
+  else
+    OpenOnStartFolder(this);
   ShowCount(this);
   if (filMain->Count() == 0) FileOps::SetCommandsEnabled(false);
 }

@@ -88,8 +88,13 @@ const Drive* FindDrive(char letter);
 // Whether the drive's medium is there (its host root exists as a directory).
 bool DriveReady(char letter);
 
+// The platform's settings folder on the host: $XDG_CONFIG_HOME/belvane, or
+// ~/.config/belvane (the home folder from the password database when HOME
+// is unset). Created 0700, with any missing parents, when it is needed.
+std::string SettingsFolder();
 // The Windows directory as a DOS path ("C:\WINDOWS"), created on the host
-// when missing. Empty when the table leaves it outside every drive.
+// when missing. Empty when the table leaves it outside every drive, or when
+// the settings folder that serves as it cannot be created.
 std::string WindowsDirectory();
 // Why the drive table is unusable (empty when it is fine).
 std::string ConfigurationProblem();
@@ -125,6 +130,11 @@ std::string ExpandName(const std::string& name);
 std::string FileNamePart(const std::string& path);
 // The directory part including its final '\' (or the drive and ':').
 std::string DirectoryPart(const std::string& path);
+
+// The DOS path of an existing host entry (any host path, links followed),
+// through the drive whose root holds it; "" when it is missing or outside
+// every drive.
+std::string DosPathOfHostPath(const std::string& hostPath);
 
 // Host path of an existing entry named by a DOS path (any case, aliases
 // understood). Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /

@@ -1,6 +1,7 @@
 // The drive table from drives.ini, the current drive and directories, and
 // the Windows directory.
 #include <limits.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,11 +39,19 @@ std::unique_ptr<Table>& TablePtr() {
   return table;
 }
 
+// Without HOME (a service, a cron job, env -i) the home folder is the one
+// the password database gives, never the host's root.
+std::string HomeDir() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return "";
+}
+
 std::string ConfigDir() {
   const char* xdg = getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/belvane";
-  const char* home = getenv("HOME");
-  return std::string(home && *home ? home : "") + "/.config/belvane";
+  return HomeDir() + "/.config/belvane";
 }
 
 std::string NormalizeRoot(const std::string& root) {
@@ -219,6 +228,8 @@ Table& Loaded() {
   return *table;
 }
 
+// Folders made on the way to the settings folder are private to the user,
+// as the XDG base directories are.
 int MakeHostDirs(const std::string& path) {
   std::string cur;
   size_t start = 1;
@@ -228,7 +239,7 @@ int MakeHostDirs(const std::string& path) {
     cur = path.substr(0, end);
     start = end + 1;
     if (cur.empty()) continue;
-    if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   }
   return IsHostDirectory(path) ? 0 : ENOTDIR;
 }
@@ -284,8 +295,11 @@ void ComputeWindowsDir(Table& t) {
   }
   std::string config = ConfigDir();
   if (int err = MakeHostDirs(config)) {
-    t.problem =
-        "The settings folder " + config + " could not be created: " + std::strerror(err) + ".";
+    // A read-only home or a full disk is no reason not to start: there is
+    // no Windows directory then, so the settings read as their defaults and
+    // a write fails with the program's own message.
+    std::fprintf(stderr, "belvane: the settings folder %s could not be created: %s\n",
+                 config.c_str(), std::strerror(err));
     return;
   }
   std::string dos = DosPathOfHost(RealPath(config));
@@ -343,6 +357,10 @@ std::string WindowsDirectory() {
   Table& t = Loaded();
   if (!t.windowsDone) ComputeWindowsDir(t);
   return t.windowsDir;
+}
+
+std::string SettingsFolder() {
+  return ConfigDir();
 }
 
 std::string ConfigurationProblem() {

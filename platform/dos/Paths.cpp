@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/Dos.h"
@@ -174,6 +175,14 @@ std::string DosPathOfHost(const std::string& realHostPath) {
 }  // namespace detail
 
 using namespace detail;
+
+std::string DosPathOfHostPath(const std::string& hostPath) {
+  char* real = realpath(hostPath.c_str(), nullptr);
+  if (!real) return "";
+  std::string dos = DosPathOfHost(real);
+  free(real);
+  return dos;
+}
 
 std::string ExpandName(const std::string& name) {
   DosPath p = Expand(name);

@@ -422,23 +422,9 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
 
-// Without a display Qt aborts with several lines of plugin talk; say it in one
-// line and end cleanly instead.
-static void RequireDisplay() {
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return;
-  std::fprintf(stderr,
-               "belvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start it "
-               "from a desktop session\n");
-  std::exit(1);
-}
-
 void TApplication::Initialize() {
   if (!QApplication::instance()) {
-    RequireDisplay();
+    ChooseDisplay();
     static int argc = 1;
     static char name[] = "belvane";
     static char* argv[] = {name, nullptr};
@@ -448,6 +434,8 @@ void TApplication::Initialize() {
   if (once) return;
   once = true;
   QApplication::setApplicationName(QStringLiteral("belvane"));
+  // Ties the windows to the desktop entry (the Wayland application id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("belvane"));
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
     QApplication::setStyle(style);
   // Hiding the last visible window (a dialog) must not end the program; the
@@ -473,6 +461,17 @@ int TApplication::Run() {
   Initialize();
   if (mainForm_ && !terminated_) {
     mainForm_->Show();
+    // A folder or file from the command line that could not be opened is
+    // told over the window that opened in its place.
+    if (const std::string problem = StartProblem(); !problem.empty())
+      QTimer::singleShot(0, [this, problem] {
+        vcl::testing::ShownMessage box;
+        box.text = problem;
+        box.caption = title_.substr(0, 63);
+        box.icon = vcl::testing::ShownMessage::Icon::Stop;
+        box.buttons = {"OK"};
+        vcl::testing::PresentMessage(box);
+      });
     QEventLoop loop;
     mainLoop_ = &loop;
     if (!terminated_) loop.exec();

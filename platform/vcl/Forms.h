@@ -96,6 +96,24 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
+  // Reads the command line before anything else: --help and --version print
+  // their text, and a wrong option one line on standard error; then the
+  // exit status to end with is returned (no display is needed for any of
+  // them). Otherwise -1, with the folder or .wav file named kept for the
+  // main window (SetStartPath).
+  int ParseCommandLine(int argc, char** argv, const std::string& version,
+                       const std::string& summary);
+  // The host folder or .wav file to open on for this run ("" for none).
+  void SetStartPath(const std::string& hostPath);
+  // The DOS directory to open on in place of the usual start-up directory,
+  // and the file to select there (its DOS name, or ""). Both are "" for the
+  // usual start, also when the path cannot be opened; then StartProblem()
+  // says why (Run() shows it over the main window, and it went to standard
+  // error as well).
+  std::string StartFolder();
+  std::string StartFile();
+  std::string StartProblem();
+
   // Creates the Qt application. Safe to call more than once.
   void Initialize();
   std::string Title() const { return title_; }
@@ -137,6 +155,12 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   bool terminated_ = false;
+  void ResolveStartPath();
+  std::string startPath_;
+  bool startResolved_ = false;
+  std::string startFolder_;
+  std::string startFile_;
+  std::string startProblem_;
 };
 
 extern TApplication* Application;

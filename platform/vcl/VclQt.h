@@ -35,4 +35,9 @@ QPixmap PixmapFromXpm(const char* const* xpm);
 // bottom-left pixel becomes transparent in each.
 std::vector<QPixmap> SplitGlyph(const char* const* xpm, int count);
 
+// Sets the platform Qt is to use (X where there is an X server, Wayland
+// otherwise), or ends the program with one line and status 1 when no
+// display can be opened.
+void ChooseDisplay();
+
 }  // namespace vcl::detail

@@ -37,7 +37,7 @@ class FileOpsQueries : public ::testing::Test {
     chmod(drives_.Host("c/sounds/ro.wav").c_str(), 0444);
     drives_.MakeDir("c/sounds/sub");
     // A dangling link is neither file nor directory: a system entry.
-    symlink("nowhere", drives_.Host("c/sounds/dangle.wav").c_str());
+    EXPECT_EQ(0, symlink("nowhere", drives_.Host("c/sounds/dangle.wav").c_str()));
   }
   TempDrives drives_;
 };

@@ -71,7 +71,7 @@ const NoSettingsCase kNoSettings[] = {
     {"Fifo", [](const testsupport::TempDrives& d) { mkfifo(d.Host(kIniHost).c_str(), 0644); }},
     {"DanglingLink",
      [](const testsupport::TempDrives& d) {
-       symlink(d.Host("c/windows/gone.ini").c_str(), d.Host(kIniHost).c_str());
+       EXPECT_EQ(0, symlink(d.Host("c/windows/gone.ini").c_str(), d.Host(kIniHost).c_str()));
      }},
     {"Directory", [](const testsupport::TempDrives& d) { d.MakeDir(kIniHost); }},
 };

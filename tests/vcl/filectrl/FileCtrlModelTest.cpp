@@ -27,11 +27,12 @@ class FileCtrlNamesTest : public ::testing::Test {
     chmod(drives_.WriteFile("c/sounds/gamma.wav", "g").c_str(), 0444);  // read-only
     drives_.WriteFile("c/sounds/.secret.wav", "h");                     // hidden
     mkfifo(drives_.Host("c/sounds/pipe.wav").c_str(), 0644);            // system
-    symlink(drives_.Host("c/gone.wav").c_str(),
-            drives_.Host("c/sounds/dangle.wav").c_str());  // dangling: system
-    symlink(drives_.Host("c/sounds/alpha.wav").c_str(),
-            drives_.Host("c/sounds/link.wav").c_str());  // a link to a file is that file
-    drives_.MakeDir("c/sounds/folder.wav");              // a directory
+    EXPECT_EQ(0, symlink(drives_.Host("c/gone.wav").c_str(),
+                         drives_.Host("c/sounds/dangle.wav").c_str()));  // dangling: system
+    EXPECT_EQ(0,
+              symlink(drives_.Host("c/sounds/alpha.wav").c_str(),
+                      drives_.Host("c/sounds/link.wav").c_str()));  // a link to a file is that file
+    drives_.MakeDir("c/sounds/folder.wav");                         // a directory
     drives_.WriteFile("c/sounds/notes.txt", "t");
     drives_.WriteFile("c/sounds/zulu.mid", "z");
   }
@@ -121,8 +122,10 @@ class FileCtrlTreeTest : public ::testing::Test {
     drives_.MakeDir("c/sounds/waves/Mid");
     drives_.MakeDir("c/sounds/waves/.cache");  // hidden
     drives_.WriteFile("c/sounds/waves/file.txt", "");
-    symlink(drives_.Host("c/none").c_str(), drives_.Host("c/sounds/waves/broken").c_str());
-    symlink(drives_.Host("c/sounds").c_str(), drives_.Host("c/sounds/waves/up").c_str());
+    EXPECT_EQ(
+        0, symlink(drives_.Host("c/none").c_str(), drives_.Host("c/sounds/waves/broken").c_str()));
+    EXPECT_EQ(0,
+              symlink(drives_.Host("c/sounds").c_str(), drives_.Host("c/sounds/waves/up").c_str()));
     drives_.MakeDir("c/other");
   }
   testsupport::TempDrives drives_;
