@@ -8,6 +8,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
@@ -58,11 +59,16 @@ int TApplication::ParseCommandLine(int argc, char** argv, const std::string& ver
                                        QStringLiteral("Show the version and exit."));
   parser.addOption(help);
   parser.addOption(showVersion);
+  // One argument, of either kind: the usage line shows it once.
   parser.addPositionalArgument(
-      QStringLiteral("FOLDER | FILE.wav"),
-      QStringLiteral("A folder to open on, or a .wav file to open on with that file "
-                     "selected, for this run only (the stored default directory is kept)."),
+      QStringLiteral("FOLDER"),
+      QStringLiteral(
+          "Open on this folder, for this run only (the stored default directory is kept)."),
       QStringLiteral("[FOLDER | FILE.wav]"));
+  parser.addPositionalArgument(
+      QStringLiteral("FILE.wav"),
+      QStringLiteral("Open on the folder of this file, with the file selected."),
+      QStringLiteral(" "));
 
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -75,7 +81,9 @@ int TApplication::ParseCommandLine(int argc, char** argv, const std::string& ver
   };
   if (!parser.parse(arguments)) return usageError(parser.errorText());
   if (parser.isSet(help)) {
-    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+    QString text = parser.helpText();
+    text.replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
+    std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
   }
   if (parser.isSet(showVersion)) {

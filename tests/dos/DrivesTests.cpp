@@ -1,9 +1,13 @@
 // The drive table, the start drive and directory, current directories per
 // drive, and the Windows directory.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "platform/dos/Dos.h"
 #include "tests/dos/DosTestUtil.h"
@@ -187,6 +191,63 @@ TEST(DosWindowsDirectory, OutsideEveryDriveIsAConfigurationProblem) {
     EXPECT_EQ(problem.back(), '.') << c.label;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << c.label;
   }
+}
+
+// The settings folder as XDG desktops expect it, and a start without it.
+class DosSettingsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"})
+      if (const char* value = getenv(name)) saved_[name] = value;
+  }
+  void TearDown() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      if (saved_.count(name))
+        setenv(name, saved_[name].c_str(), 1);
+      else
+        unsetenv(name);
+    }
+    dos::Reset();
+  }
+  static mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  testsupport::TempDrives world_;
+
+ private:
+  std::map<std::string, std::string> saved_;
+};
+
+TEST_F(DosSettingsFolder, IsCreatedPrivateWithItsMissingParents) {
+  const std::string xdg = world_.Host("fresh/config");
+  setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  dos::Reset();
+  EXPECT_NE(dos::WindowsDirectory(), "");
+  EXPECT_EQ(ModeOf(xdg + "/belvane"), 0700u);
+  EXPECT_EQ(ModeOf(xdg), 0700u);
+  EXPECT_EQ(ModeOf(world_.Host("fresh")), 0700u);
+}
+
+TEST_F(DosSettingsFolder, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(dos::SettingsFolder(), std::string(pw->pw_dir) + "/.config/belvane");
+}
+
+TEST_F(DosSettingsFolder, ThatCannotBeCreatedLeavesNoWindowsDirectoryAndNoProblem) {
+  // Below a plain file no folder can be made, even by root.
+  world_.WriteFile("plain", "x");
+  setenv("XDG_CONFIG_HOME", world_.Host("plain/config").c_str(), 1);
+  dos::Reset();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dos::ConfigurationProblem(), "");
+  EXPECT_EQ(dos::WindowsDirectory(), "");
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find(world_.Host("plain/config/belvane")), std::string::npos) << warning;
+  EXPECT_EQ(warning.find('\n'), warning.size() - 1) << warning;
 }
 
 }  // namespace
