@@ -277,7 +277,10 @@ Result<int> CreateReplacement(const std::string& path) {
   // Should these fail, the new file keeps the creator's mode (mkostemp's is
   // owner-only) and owner: safe, only stricter than the file it replaces.
   (void)fchmod(got, perms);
-  if (exists) (void)fchown(got, st.st_uid, st.st_gid);
+  if (exists && fchown(got, st.st_uid, st.st_gid) != 0) {
+    // The creator stays the owner (a void cast does not quiet the
+    // fortified build's unused-result warning).
+  }
   std::lock_guard<std::mutex> lock(g_filesMutex);
   Track(got, std::move(r));
   return {kOk, got};
