@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "Forms.h"
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
 namespace {
@@ -23,11 +24,7 @@ namespace {
 const char kProgram[] = "belvane";
 
 bool EndsWithWav(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return tail == ".wav";
+  return path.size() >= 4 && dos::ascii::HasNoCaseAt(path, path.size() - 4, ".wav");
 }
 
 // The bytes of the argument as the shell gave them: a file name need not be
