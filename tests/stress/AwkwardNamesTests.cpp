@@ -151,6 +151,9 @@ TEST_F(AwkwardNamesTest, TheLongestHostNameIsCopiedAndMovedKeepingIt) {
 
   CopyThroughDialog("c:\\copies");
   const auto reports = ErrorReports();
+  // A name that uses all of a host name must still be created, whatever
+  // the copy needs beside it while it is under way.
+  EXPECT_EQ(reports, std::vector<std::string>{}) << "the copy of the longest name failed";
   EXPECT_FALSE(leftOpen) << (reports.empty() ? "" : reports.front());
   TreePicture expected = before;
   expected["copies/" + kLongest] = before.at("names/" + kLongest);

@@ -185,13 +185,13 @@ class VanishedFileTest : public StressTest {
 };
 
 TEST_F(VanishedFileTest, ClickGivesTheDateEncodeErrorAndKeepsTheLabel) {
-  MakeWorld();
+  ASSERT_NO_FATAL_FAILURE(MakeWorld());
   const std::string info = frmSound->lblInfo->Caption();
   const TreePicture before = PictureOf(drives->Root() + "/c");
 
   ClickInMain("beta.wav");
   EXPECT_EQ(ErrorReports(), std::vector<std::string>{"Invalid argument to date encode."});
-  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, "Belvane version 1.5");
   EXPECT_EQ(frmSound->lblInfo->Caption(), info);
   EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 3");
@@ -241,7 +241,7 @@ TEST_F(VanishedFileTest, EveryCommandOnTheVanishedFileReportsAndTouchesNothing) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    MakeWorld();
+    ASSERT_NO_FATAL_FAILURE(MakeWorld());
     // Selected by the program, as a click would before the file went.
     frmSound->filMain->SetItemIndex(IndexInMain("beta.wav"));
     const TreePicture before = PictureOf(drives->Root() + "/c");
