@@ -1,11 +1,12 @@
 include(GoogleTest)
 
-# belvane_add_gtest(NAME SOURCES ... LIBS ... [QT])
+# belvane_add_gtest(NAME SOURCES ... LIBS ... [QT] [PROPERTIES name value ...])
 # One test binary; its cases are discovered when ctest runs. QT binaries get
 # the offscreen platform and a QApplication from the support main; every
-# binary's main sends sound to SDL's dummy driver.
+# binary's main sends sound to SDL's dummy driver. PROPERTIES are set on
+# each of its cases.
 function(belvane_add_gtest name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} belvane_testsupport GTest::gtest GTest::gmock)
   if(ARG_QT)
@@ -16,5 +17,5 @@ function(belvane_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()

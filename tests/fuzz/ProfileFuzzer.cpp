@@ -7,10 +7,16 @@
 //
 // After one write the file must hold the written value (as a read returns
 // it: trimmed, one pair of quotes dropped), every other value must read as
-// before, and nothing but one line may have lost bytes. A refused write must
-// leave the file as it was.
+// before, and nothing but one line may have lost bytes. What the write adds
+// is checked line by line: a replaced value keeps the rest of its line and
+// the line's own line end; a new key or section comes as its own lines, each
+// ended by the file's first line end (CR LF in a file without any), and only
+// a last line without a line end may get one. A refused write must leave the
+// file as it was.
+#include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -94,6 +100,82 @@ void ReadIntoSmallBuffers(const std::string& section, const std::string& key) {
   }
 }
 
+// A line and the line end after it ("" for a last line without one); CR LF,
+// LF and CR each end a line, as the reader splits them.
+struct TextLine {
+  std::string text, end;
+  bool operator==(const TextLine&) const = default;
+  bool operator<(const TextLine& o) const { return std::tie(text, end) < std::tie(o.text, o.end); }
+};
+
+std::vector<TextLine> LinesOf(const std::string& s) {
+  std::vector<TextLine> lines;
+  size_t at = 0;
+  while (at < s.size()) {
+    const size_t stop = s.find_first_of("\r\n", at);
+    if (stop == std::string::npos) {
+      lines.push_back({s.substr(at), ""});
+      break;
+    }
+    const size_t len = (s[stop] == '\r' && stop + 1 < s.size() && s[stop + 1] == '\n') ? 2 : 1;
+    lines.push_back({s.substr(at, stop - at), s.substr(stop, len)});
+    at = stop + len;
+  }
+  return lines;
+}
+
+std::string Show(const std::vector<TextLine>& lines) {
+  std::string out;
+  for (const TextLine& l : lines) out += " " + fuzz::Quote(l.text + l.end);
+  return out.empty() ? " (none)" : out;
+}
+
+// The lines of `after` that are not in `before` must be what a write of
+// `value` under `key` in `section` adds, and no more.
+void CheckAddedLines(const std::string& before, const std::string& after,
+                     const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& where) {
+  const std::vector<TextLine> a = LinesOf(before), b = LinesOf(after);
+  size_t p = 0;
+  while (p < a.size() && p < b.size() && a[p] == b[p]) ++p;
+  size_t s = 0;
+  while (s < a.size() - p && s < b.size() - p && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
+  const std::vector<TextLine> lost(a.begin() + p, a.end() - s), added(b.begin() + p, b.end() - s);
+  const std::string detail = "lines lost" + Show(lost) + ", added" + Show(added) + "\n  " + where;
+  if (lost.empty() && added.empty()) return;  // the value was there already
+
+  if (lost.size() == 1 && added.size() == 1 && lost[0].end == added[0].end) {
+    // The value replaced in its line: the key, '=' and the blanks after it stay.
+    const std::string& old = lost[0].text;
+    size_t v = old.find('=');
+    fuzz::Check(v != std::string::npos, "the write changed a line that holds no key", detail);
+    for (++v; v < old.size() && IsBlank(old[v]);) ++v;
+    fuzz::Check(added[0].text == old.substr(0, v) + value,
+                "the replaced line holds more than its key and the new value", detail);
+    return;
+  }
+  fuzz::Check(lost.size() <= 1, "the write changed more than one line", detail);
+  fuzz::Check(added.size() > lost.size(), "the write changed a line's line end or lost a line",
+              detail);
+
+  // New lines. A last line without a line end gets the file's own.
+  const std::vector<TextLine> firstEnd = LinesOf(before + "\r\n");
+  const std::string eol = firstEnd.front().end;
+  std::vector<TextLine> expected;
+  if (!lost.empty()) {
+    fuzz::Check(lost[0].end.empty() && p + 1 == a.size(), "the write changed a line's line end",
+                detail);
+    expected.push_back({lost[0].text, eol});
+  }
+  if (added.size() - lost.size() == 2) expected.push_back({"[" + Trim(section) + "]", eol});
+  expected.push_back({Trim(key) + "=" + value, eol});
+  // Lines equal to their neighbours may be told apart in any order.
+  std::vector<TextLine> got = added;
+  std::sort(got.begin(), got.end());
+  std::sort(expected.begin(), expected.end());
+  fuzz::Check(got == expected, "the write added other lines than its own", detail);
+}
+
 }  // namespace
 
 int FuzzProfileOne(const uint8_t* data, size_t size) {
@@ -143,6 +225,8 @@ int FuzzProfileOne(const uint8_t* data, size_t size) {
   fuzz::Check(lost.find_first_of("\r\n") == std::string::npos,
               "the write removed more than part of one line",
               "lost " + fuzz::Quote(lost) + "\n  " + where);
+
+  CheckAddedLines(text, after, section, key, value, where);
 
   if (listable) {
     for (const auto& [names, old] : before) {

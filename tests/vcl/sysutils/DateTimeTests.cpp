@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -191,12 +192,29 @@ TEST_F(SysUtilsDateText, CLocalesAndMissingLocalesUseTheBuiltInFormats) {
   }
 }
 
-TEST_F(SysUtilsDateText, InstalledUsLocale) {
-  locale_t loc = newlocale(LC_TIME_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "en_US.UTF-8 is not installed";
-  freelocale(loc);
-  SetRegionalSettings(RegionalSettingsOfLocale("en_US.UTF-8"));
-  EXPECT_EQ(DateTimeToStr(At(1996, 3, 7, 14, 5, 10)), "03/07/1996 02:05:10 PM");
+// Real locales' formats, read from the system as the program reads them at
+// start. The test command makes these locales for the tests (LOCPATH), so
+// a machine without them fails here instead of leaving the reading unchecked.
+TEST_F(SysUtilsDateText, InstalledLocales) {
+  const struct {
+    const char *locale, *text;
+  } cases[] = {
+      {"en_US.UTF-8", "03/07/1996 02:05:10 PM"},
+      {"de_DE.UTF-8", "07.03.1996 14:05:10"},
+  };
+  const char* path = std::getenv("LOCPATH");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    locale_t loc = newlocale(LC_TIME_MASK, c.locale, static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) {
+      ADD_FAILURE() << c.locale << " is not installed (LOCPATH " << (path ? path : "unset")
+                    << "); ctest makes it through the host_locales test";
+      continue;
+    }
+    freelocale(loc);
+    SetRegionalSettings(RegionalSettingsOfLocale(c.locale));
+    EXPECT_EQ(DateTimeToStr(At(1996, 3, 7, 14, 5, 10)), c.text);
+  }
 }
 
 TEST(SysUtilsText, FormatReplacesEachPlaceholder) {

@@ -110,6 +110,12 @@ const WriteCase kWriteCases[] = {
      "c:\\new", "[ defaults ]\n  defdir = c:\\new\n[Other]\ny=2"},
     {"ReplaceInCrFile", "[Defaults]\rDefDir=c:\\old\r", "DefDir", "c:\\new",
      "[Defaults]\rDefDir=c:\\new\r"},
+    // In a file of mixed line ends the replaced line keeps its own, and an
+    // added line takes the file's first.
+    {"ReplaceKeepsItsOwnLineEndInAMixedFile", "[Defaults]\r\nDefDir=c:\\old\nA=1\r", "DefDir",
+     "c:\\new", "[Defaults]\r\nDefDir=c:\\new\nA=1\r"},
+    {"AddKeyInAMixedFileTakesTheFirstLineEnd", "[Defaults]\nA=1\r\n[Other]\r", "DefDir", "c:\\x",
+     "[Defaults]\nA=1\r\nDefDir=c:\\x\n[Other]\r"},
     {"ReplaceFirstOfDuplicates", "[Defaults]\nDefDir=1\nDefDir=2\n[Defaults]\nDefDir=3\n", "DefDir",
      "new", "[Defaults]\nDefDir=new\nDefDir=2\n[Defaults]\nDefDir=3\n"},
     {"EmptyValue", "[Defaults]\r\nDefDir=c:\\old\r\n", "DefDir", "", "[Defaults]\r\nDefDir=\r\n"},
