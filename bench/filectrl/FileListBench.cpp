@@ -1,7 +1,8 @@
 // How long the file list takes to enter a directory of many entries (half
 // of them WAV files, a third with long names), next to what the shell's
 // `find DIR -maxdepth 1 -iname '*.wav' | sort -f` takes for the same
-// directory. The counter "vs_find" is the ratio of the two.
+// directory. The pipeline's time includes starting find and sort. A run
+// whose list or pipeline misses a WAV file gives a failure, not a figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/support/Figures.h"
+#include "bench/support/FindSort.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"
@@ -20,6 +24,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const int kSizes[] = {1000, 10000, 100000};
 
 // Fills {root}/c/big with `count` empty files: every second one a WAV
 // file, every third one with a long name.
@@ -35,20 +41,51 @@ void MakeEntries(const testsupport::TempDrives& drives, int count) {
   }
 }
 
-double FindSortSeconds(const std::string& hostDir) {
-  const std::string command =
-      "find '" + hostDir + "' -maxdepth 1 -iname '*.wav' | sort -f > /dev/null";
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) return 0;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+// MakeEntries() makes every second entry a WAV file, starting with the first.
+int WavCount(int count) {
+  return (count + 1) / 2;
+}
+
+// The best of three runs of the pipeline (output to /dev/null), after one
+// whose output is counted: it must list every WAV file. False and why when
+// a run failed.
+bool FindSortSeconds(const std::string& hostDir, long expected, double& best, std::string& why) {
+  const bench::FindSortRun check = bench::RunFindSort(hostDir, true);
+  if (!check.ok) {
+    why = check.why;
+    return false;
   }
-  return best;
+  if (check.lines != expected) {
+    why =
+        "listed " + std::to_string(check.lines) + " of " + std::to_string(expected) + " WAV files";
+    return false;
+  }
+  best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const bench::FindSortRun r = bench::RunFindSort(hostDir);
+    if (!r.ok) {
+      why = r.why;
+      return false;
+    }
+    best = std::min(best, r.seconds);
+  }
+  return true;
+}
+
+// What each size gave: both times, or why there is no figure.
+struct Result {
+  double oursMs = 0, findMs = 0;
+  std::string failure;
+};
+std::map<int, Result>& Results() {
+  static std::map<int, Result> results;
+  return results;
 }
 
 void BM_FileListSetDirectory(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  Result& result = Results()[count];
+  result = Result{};
   testsupport::TempDrives drives;
   MakeEntries(drives, count);
   TForm form(nullptr);
@@ -62,19 +99,32 @@ void BM_FileListSetDirectory(benchmark::State& state) {
     const auto start = Clock::now();
     list->SetDirectory("c:\\big");
     spent += std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(list->Count());
+    if (list->Count() != WavCount(count)) {
+      result.failure = "the list holds " + std::to_string(list->Count()) + " of " +
+                       std::to_string(WavCount(count)) + " WAV files";
+      state.SkipWithError(result.failure.c_str());
+      break;
+    }
   }
-  const double ours = spent / static_cast<double>(state.iterations());
-  const double find = FindSortSeconds(drives.Host("c/big"));
+  if (!result.failure.empty()) return;
+  result.oursMs = spent / static_cast<double>(state.iterations()) * 1000;
+  double find = 0;
+  std::string why;
+  if (!FindSortSeconds(drives.Host("c/big"), WavCount(count), find, why)) {
+    result.failure = "find|sort: " + why;
+    state.SkipWithError(result.failure.c_str());
+    return;
+  }
+  result.findMs = find * 1000;
   state.counters["listed"] = list->Count();
-  state.counters["find_ms"] = find * 1000;
-  if (find > 0) state.counters["vs_find"] = ours / find;
+  state.counters["find_ms"] = result.findMs;
+  state.counters["vs_find"] = result.oursMs / result.findMs;
 }
 
 BENCHMARK(BM_FileListSetDirectory)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int count : kSizes) b->Arg(count);
+    })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
@@ -86,5 +136,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  bench::Figures figures;
+  for (int count : kSizes) {
+    const std::string name =
+        "file list " + std::to_string(count) + " entries vs find|sort (+ start-up)";
+    auto r = Results().find(count);
+    if (r == Results().end())
+      figures.Fail(name, "did not run");
+    else if (!r->second.failure.empty())
+      figures.Fail(name, r->second.failure);
+    else
+      figures.Add(name, r->second.oursMs, "ms", r->second.findMs,
+                  count == 100000 ? "ratio <= 2" : "-");
+  }
+  return figures.ExitStatus();
 }

@@ -1,6 +1,9 @@
 // Listing a directory the way the file list does, against the shell
 // pipeline `find DIR -maxdepth 1 -iname '*.wav' | sort -f` on the same
-// directory. Prints the ratio of the two for each size.
+// directory, for each size. Our listing is timed in this process; the
+// pipeline's time includes starting find and sort, so its start-up alone
+// (on an empty folder) is a figure of its own. Each run checks that it
+// found every WAV file; a run that did not gives a failure, not a figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
+#include "bench/support/FindSort.h"
 #include "platform/dos/Dos.h"
 
 namespace {
@@ -30,6 +35,11 @@ std::string DirName(int n) {
   return "D" + std::to_string(n);
 }
 
+// Populate() makes every second entry a WAV file, starting with the first.
+long WavCount(int n) {
+  return (n + 1) / 2;
+}
+
 // Half of the entries are WAV files, a third have long names.
 void Populate(const std::string& dir, int n) {
   fs::create_directories(dir);
@@ -44,15 +54,17 @@ void Populate(const std::string& dir, int n) {
   }
 }
 
-void SetUpWorld() {
+bool SetUpWorld() {
   std::string templ = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(templ.data())) std::abort();
+  if (!mkdtemp(templ.data())) return false;
   Root() = templ;
   fs::create_directories(templ + "/config/belvane");
   std::ofstream(templ + "/config/belvane/drives.ini") << "[Drives]\nx=fixed," << templ << "/x\n";
   setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
   for (int n : kSizes) Populate(templ + "/x/" + DirName(n), n);
+  fs::create_directories(templ + "/x/EMPTY");
   dos::Reset();
+  return true;
 }
 
 void BM_FindEntries(benchmark::State& state) {
@@ -60,19 +72,48 @@ void BM_FindEntries(benchmark::State& state) {
   const std::string pattern = "X:\\" + DirName(n) + "\\*.WAV";
   std::vector<dos::Entry> out;
   for (auto _ : state) {
-    if (dos::FindEntries(pattern, 0, out, false) != 0) state.SkipWithError("FindEntries failed");
+    if (const int rc = dos::FindEntries(pattern, 0, out, false); rc != 0) {
+      state.SkipWithError(("FindEntries gave error " + std::to_string(rc)).c_str());
+      break;
+    }
+    if (long(out.size()) != WavCount(n)) {
+      state.SkipWithError(("FindEntries found " + std::to_string(out.size()) + " of " +
+                           std::to_string(WavCount(n)) + " WAV files")
+                              .c_str());
+      break;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["found"] = double(out.size());
 }
 
+// The pipeline on `dir`, once counted outside the timing (it must list
+// every WAV file), then timed with its output to /dev/null.
+void TimeFindSort(benchmark::State& state, const std::string& dir, long expected) {
+  const bench::FindSortRun check = bench::RunFindSort(dir, true);
+  if (!check.ok) {
+    state.SkipWithError(check.why.c_str());
+  } else if (check.lines != expected) {
+    state.SkipWithError(("find|sort listed " + std::to_string(check.lines) + " of " +
+                         std::to_string(expected) + " WAV files")
+                            .c_str());
+  }
+  for (auto _ : state) {
+    const bench::FindSortRun run = bench::RunFindSort(dir);
+    if (!run.ok) {
+      state.SkipWithError(run.why.c_str());
+      break;
+    }
+  }
+}
+
 void BM_FindSortPipeline(benchmark::State& state) {
   const int n = int(state.range(0));
-  const std::string cmd =
-      "find '" + Root() + "/x/" + DirName(n) + "' -maxdepth 1 -iname '*.wav' | sort -f > /dev/null";
-  for (auto _ : state) {
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("pipeline failed");
-  }
+  TimeFindSort(state, Root() + "/x/" + DirName(n), WavCount(n));
+}
+
+void BM_FindSortStartUp(benchmark::State& state) {
+  TimeFindSort(state, Root() + "/x/EMPTY", 0);
 }
 
 BENCHMARK(BM_FindEntries)
@@ -87,16 +128,36 @@ BENCHMARK(BM_FindSortPipeline)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_FindSortStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the real time per iteration of each run for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps the real time per iteration of each run, or why it failed.
+class FigureReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> realMs;
+  std::map<std::string, std::string> errors;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      if (r.error_occurred)
+        errors[r.benchmark_name()] = r.error_message;
+      else if (r.iterations > 0)
         realMs[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
+  }
+  // The time of one benchmark run, or "" and why there is none.
+  bool Get(const std::string& name, double& ms, std::string& why) const {
+    if (auto e = errors.find(name); e != errors.end()) {
+      why = e->second;
+      return false;
+    }
+    auto t = realMs.find(name);
+    if (t == realMs.end()) {
+      why = "did not run";
+      return false;
+    }
+    ms = t->second;
+    return true;
   }
 };
 
@@ -104,19 +165,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  SetUpWorld();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%10s %16s %16s %8s\n", "entries", "FindEntries ms", "find|sort ms", "ratio");
-  for (int n : kSizes) {
-    const std::string arg = "/" + std::to_string(n) + "/real_time";
-    auto a = reporter.realMs.find("BM_FindEntries" + arg);
-    auto b = reporter.realMs.find("BM_FindSortPipeline" + arg);
-    if (a == reporter.realMs.end() || b == reporter.realMs.end()) continue;
-    std::printf("%10d %16.2f %16.2f %8.2f\n", n, a->second, b->second, a->second / b->second);
+  bench::Figures figures;
+  if (!SetUpWorld()) {
+    figures.Fail("listing", "cannot make the folders to list");
+    return figures.ExitStatus();
   }
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (int n : kSizes) {
+    const std::string name =
+        "list " + std::to_string(n) + " entries (DOS view) vs find|sort (+ start-up)";
+    const std::string arg = "/" + std::to_string(n) + "/real_time";
+    double ours = 0, reference = 0;
+    std::string why;
+    if (!reporter.Get("BM_FindEntries" + arg, ours, why))
+      figures.Fail(name, "FindEntries: " + why);
+    else if (!reporter.Get("BM_FindSortPipeline" + arg, reference, why))
+      figures.Fail(name, "find|sort: " + why);
+    else
+      figures.Add(name, ours, "ms", reference, n == 100000 ? "ratio <= 2" : "-");
+  }
+  double startUp = 0;
+  std::string why;
+  if (reporter.Get("BM_FindSortStartUp/real_time", startUp, why))
+    figures.Add("find|sort start-up alone (empty folder)", startUp, "ms");
+  else
+    figures.Fail("find|sort start-up alone (empty folder)", why);
   std::error_code ec;
   fs::remove_all(Root(), ec);
   benchmark::Shutdown();
-  return 0;
+  return figures.ExitStatus();
 }

@@ -3,9 +3,14 @@
 //
 //   bench_sound [--big-mib N]     (N defaults to 1024)
 //
-// Latency runs on SDL's dummy driver, which takes samples at a card's pace.
-// Memory runs the whole file through SDL's disk driver into /dev/null with
-// no delay, so every block of the big file is decoded once.
+// Latency runs on SDL's dummy driver, which takes samples at a card's pace
+// (or on the driver SDL_AUDIODRIVER names, when set). Memory runs the whole
+// file through SDL's disk driver into /dev/null with no delay, so every
+// block of the big file is decoded once.
+//
+// A figure comes only from runs that did their work: every play accepted
+// and its first samples delivered, the memory play run to its end. Any
+// other run gives a failure in its place.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
 
@@ -92,14 +98,15 @@ bool ResetPeak() {
 
 struct Latency {
   std::vector<double> returnMs, firstFillMs;
+  std::string failure;  // why a play did not do its work
 };
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v[v.size() / 2];
 }
 double Max(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+  return *std::max_element(v.begin(), v.end());
 }
 
 Latency MeasureLatency(const std::string& dosName, int rounds) {
@@ -111,17 +118,20 @@ Latency MeasureLatency(const std::string& dosName, int rounds) {
     const BOOL ok = sndPlaySound(dosName.c_str(), SND_ASYNC | SND_NODEFAULT);
     const auto t1 = Clock::now();
     if (!ok) {
-      std::fprintf(stderr, "play of %s failed\n", dosName.c_str());
+      r.failure = "play " + std::to_string(i + 1) + " of " + dosName + " was refused";
       break;
     }
     const auto until = t1 + 5s;
     while (!win16::testing::LastPlayTimes().filled && Clock::now() < until)
       std::this_thread::sleep_for(100us);
     const auto times = win16::testing::LastPlayTimes();
+    if (!times.filled) {
+      r.failure = "play " + std::to_string(i + 1) + ": the device got no samples within 5 s";
+      break;
+    }
     r.returnMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    if (times.filled)
-      r.firstFillMs.push_back(
-          std::chrono::duration<double, std::milli>(times.firstFill - t0).count());
+    r.firstFillMs.push_back(
+        std::chrono::duration<double, std::milli>(times.firstFill - t0).count());
   }
   sndPlaySound(nullptr, 0);
   return r;
@@ -130,21 +140,35 @@ Latency MeasureLatency(const std::string& dosName, int rounds) {
 struct Memory {
   long baseKiB = 0, peakKiB = 0;
   double seconds = 0;
-  bool finished = false;
+  std::string failure;  // why there is no figure
 };
 
 Memory MeasureMemory(const std::string& dosName) {
   Memory m;
   sndPlaySound(nullptr, 0);
-  win16::testing::WaitForSoundIdle(5s);
-  ResetPeak();
+  if (!win16::testing::WaitForSoundIdle(5s)) {
+    m.failure = "the device did not fall idle before the play";
+    return m;
+  }
+  if (!ResetPeak()) {
+    m.failure = "cannot reset the peak resident size (/proc/self/clear_refs)";
+    return m;
+  }
   m.baseKiB = StatusKiB("VmRSS:");
   const auto t0 = Clock::now();
-  if (!sndPlaySound(dosName.c_str(), SND_ASYNC | SND_NODEFAULT)) return m;
-  m.finished = win16::testing::WaitForSoundIdle(30min);
+  if (!sndPlaySound(dosName.c_str(), SND_ASYNC | SND_NODEFAULT)) {
+    m.failure = "the play of " + dosName + " was refused";
+    return m;
+  }
+  const bool finished = win16::testing::WaitForSoundIdle(30min);
   m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   m.peakKiB = StatusKiB("VmHWM:");
   sndPlaySound(nullptr, 0);
+  if (!finished)
+    m.failure = "the play did not finish within 30 minutes";
+  else if (m.baseKiB <= 0 || m.peakKiB < m.baseKiB)
+    m.failure = "no usable reading of the resident size (base " + std::to_string(m.baseKiB) +
+                " KiB, peak " + std::to_string(m.peakKiB) + " KiB)";
   return m;
 }
 
@@ -154,9 +178,13 @@ int main(int argc, char** argv) {
   uint64_t bigMiB = 1024;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--big-mib") bigMiB = std::strtoull(argv[i + 1], nullptr, 10);
+  bench::Figures figures;
 
   std::string dir = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
+  if (!mkdtemp(dir.data())) {
+    figures.Fail("sound", "cannot make a temporary folder");
+    return figures.ExitStatus();
+  }
   fs::create_directories(dir + "/config/belvane");
   std::ofstream(dir + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << dir << "\n";
   setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
@@ -165,29 +193,52 @@ int main(int argc, char** argv) {
   std::printf("writing files in %s ...\n", dir.c_str());
   const bool written =
       WriteWav(dir + "/small.wav", 1024) && WriteWav(dir + "/big.wav", bigMiB << 20);
+  const std::string bigLabel = std::to_string(bigMiB) + " MiB";
   const struct {
-    const char* label;
+    std::string label;
     const char* dosName;
-  } files[] = {{"1 KB", "C:\\SMALL.WAV"}, {"big", "C:\\BIG.WAV"}};
+    bool targets;  // the memory target is for the big file
+  } files[] = {{"1 KB", "C:\\SMALL.WAV", false}, {bigLabel, "C:\\BIG.WAV", true}};
 
-  int status = 0;
   if (!written) {
-    std::fprintf(stderr, "could not write the test files\n");
-    status = 1;
+    figures.Fail("sound", "could not write the test files in " + dir);
   } else {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string driver = getenv("SDL_AUDIODRIVER");
     win16::testing::SetDeviceFormatForTests(kRate, kChannels);
     win16::PrepareSound();
-    sndPlaySound("C:\\SMALL.WAV", SND_SYNC);  // waits for the device to open
+    // Waits for the device to open; a device that cannot open gives no figure.
+    const bool opened = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
+    const std::string closed = "the sound device did not open (" + driver + " driver)";
 
-    std::printf("\nlatency (dummy driver, device period %.1f ms), 30 plays each\n",
+    std::printf("\nlatency (%s driver, device period %.1f ms), 30 plays each\n", driver.c_str(),
                 kDevicePeriodMs);
-    std::printf("%-6s %14s %14s %17s %17s\n", "file", "return med ms", "return max ms",
+    std::printf("%-9s %14s %14s %17s %17s\n", "file", "return med ms", "return max ms",
                 "first fill med ms", "first fill max ms");
+    char period[32];
+    std::snprintf(period, sizeof period, "value <= %.2f", kDevicePeriodMs);
+    if (opened)
+      figures.Add("device period (" + driver + " driver)", kDevicePeriodMs, "ms");
+    else
+      figures.Fail("device period (" + driver + " driver)", closed);
     for (const auto& f : files) {
-      const Latency l = MeasureLatency(f.dosName, 30);
-      std::printf("%-6s %14.3f %14.3f %17.2f %17.2f\n", f.label, Median(l.returnMs),
+      Latency l;
+      if (opened)
+        l = MeasureLatency(f.dosName, 30);
+      else
+        l.failure = closed;
+      const std::string returned = "play " + f.label + ": return (median)";
+      const std::string filled = "play " + f.label + ": first buffer (median)";
+      if (!l.failure.empty()) {
+        std::printf("%-9s failed: %s\n", f.label.c_str(), l.failure.c_str());
+        figures.Fail(returned, l.failure);
+        figures.Fail(filled, l.failure);
+        continue;
+      }
+      std::printf("%-9s %14.3f %14.3f %17.2f %17.2f\n", f.label.c_str(), Median(l.returnMs),
                   Max(l.returnMs), Median(l.firstFillMs), Max(l.firstFillMs));
+      figures.Add(returned, Median(l.returnMs), "ms", NAN, "value < 1");
+      figures.Add(filled, Median(l.firstFillMs), "ms", NAN, period);
     }
 
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -195,20 +246,31 @@ int main(int argc, char** argv) {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     win16::testing::ResetSoundForTests();
     win16::PrepareSound();
-    sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
+    const bool diskOpened = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
 
     std::printf("\npeak memory growth over a whole play (disk driver, no delay)\n");
-    std::printf("%-6s %12s %12s %12s %10s\n", "file", "base KiB", "peak KiB", "growth KiB",
+    std::printf("%-9s %12s %12s %12s %10s\n", "file", "base KiB", "peak KiB", "growth KiB",
                 "seconds");
     for (const auto& f : files) {
-      const Memory m = MeasureMemory(f.dosName);
-      std::printf("%-6s %12ld %12ld %12ld %10.1f%s\n", f.label, m.baseKiB, m.peakKiB,
-                  m.peakKiB - m.baseKiB, m.seconds, m.finished ? "" : "  (did not finish)");
+      Memory m;
+      if (diskOpened)
+        m = MeasureMemory(f.dosName);
+      else
+        m.failure = "the sound device did not open (disk driver)";
+      const std::string name = "play " + f.label + ": memory growth";
+      if (!m.failure.empty()) {
+        std::printf("%-9s failed: %s\n", f.label.c_str(), m.failure.c_str());
+        figures.Fail(name, m.failure);
+        continue;
+      }
+      std::printf("%-9s %12ld %12ld %12ld %10.1f\n", f.label.c_str(), m.baseKiB, m.peakKiB,
+                  m.peakKiB - m.baseKiB, m.seconds);
+      figures.Add(name, double(m.peakKiB - m.baseKiB), "KiB", NAN,
+                  f.targets ? "value < 8192" : "-");
     }
-    std::printf("\nbig file: %llu MiB\n", static_cast<unsigned long long>(bigMiB));
     win16::testing::ResetSoundForTests();
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
-  return status;
+  return figures.ExitStatus();
 }
