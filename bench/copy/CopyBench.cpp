@@ -1,11 +1,11 @@
 // Copies one large file with FileOps::CopyFileTo, with `dd bs=8192` (with
-// and without a final fsync, as our copy syncs before it takes the
-// destination's place) and with `cp`, in one temporary directory, and
-// reports the times and each copier's peak memory. Every copier is a fresh
-// program started and measured by `bench_copy_tool measure`, ours being
-// `bench_copy_tool copy`, so the memory figures compare like with like. Our
-// copy of a 64 KiB file gives the memory a copy needs whatever the size:
-// the large copy may need no more than that.
+// and without a final fsync: our copy flushes before it replaces a file or
+// ends a move, not on its way to a new name as here) and with `cp`, in one
+// temporary directory, and reports the times and each copier's peak
+// memory. Every copier is a fresh program started and measured by
+// `bench_copy_tool measure`, ours being `bench_copy_tool copy`, so the
+// memory figures compare like with like. Our copy of a 64 KiB file gives the
+// memory a copy needs whatever the size: the large copy may need no more.
 //
 // A round that fails, or whose copy differs from the source, fails that
 // copier: it gives no figure, only the failure.
