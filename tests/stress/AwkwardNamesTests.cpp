@@ -159,6 +159,14 @@ TEST_F(AwkwardNamesTest, TheLongestHostNameIsCopiedAndMovedKeepingIt) {
   expected["copies/" + kLongest] = before.at("names/" + kLongest);
   EXPECT_EQ(Differences(expected, PictureOf(drives->Root() + "/c")), "");
 
+  // Copied again, it replaces the first copy in its place.
+  messages.clear();
+  ClickInMain(item);
+  CopyThroughDialog("c:\\copies");
+  EXPECT_EQ(ErrorReports(), std::vector<std::string>{}) << "the second copy failed";
+  EXPECT_FALSE(leftOpen);
+  EXPECT_EQ(Differences(expected, PictureOf(drives->Root() + "/c")), "") << "after the second copy";
+
   ClickInMain(item);
   MoveThroughDialog("c:\\moved");
   EXPECT_FALSE(leftOpen) << (ErrorReports().empty() ? "" : ErrorReports().back());
