@@ -32,8 +32,10 @@ class SoundSink {
   virtual bool Stop() { return true; }
 };
 
-// Opens the audio device off the caller's thread, so the first play starts
-// at once. Called once at start; later calls do nothing.
+// Has the audio device opened off the caller's thread, so that a play soon
+// after starts at once. Without a sound within a few seconds the device
+// closes again, as it does after every sound; the next play opens it anew.
+// Nothing happens when the device is open already.
 void PrepareSound();
 // Replaces the sink behind sndPlaySound (nullptr restores the SDL2 one).
 void SetSoundSink(std::shared_ptr<SoundSink> sink);
@@ -42,8 +44,26 @@ namespace testing {
 
 // Closes the audio device and SDL's audio, so that the next play (or
 // PrepareSound) opens it again with the environment as it is then
-// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, ...).
+// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, ...). A sound still playing is
+// dropped.
 void ResetSoundForTests();
+// How long the device stays open without sound; 0 restores the built-in
+// delay.
+void SetIdleCloseForTests(std::chrono::milliseconds delay);
+// Makes the open device report itself lost, as SDL does when the device
+// or the sound server goes away: the sound on it is dropped and the device
+// closed, and the next play opens a new one.
+void LoseDeviceForTests();
+// Waits until the service is not opening a device (or about to); returns
+// whether a device is open.
+bool WaitForSoundDevice(std::chrono::milliseconds timeout);
+// Waits until no device is open nor about to be; false on timeout.
+bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout);
+bool SoundDeviceIsOpen();
+// How many times a device was opened in this run.
+int SoundDeviceOpens();
+// The kernel's id of the sound service's thread (0 before it starts).
+long SoundThreadId();
 // The device format asked for at the next open (float samples always);
 // 0 restores the built-in choice (44100 Hz, stereo).
 void SetDeviceFormatForTests(int rate, int channels);
@@ -56,6 +76,8 @@ struct PlayTimes {
   std::chrono::steady_clock::time_point started;    // the play was accepted
   std::chrono::steady_clock::time_point firstFill;  // the device got its first samples
   bool filled = false;
+  std::chrono::steady_clock::duration openTime{};  // opening the device for this play
+  bool opened = false;                             // the play waited for a device to open
 };
 // Times of the most recent play on the SDL2 device.
 PlayTimes LastPlayTimes();

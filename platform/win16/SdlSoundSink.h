@@ -16,14 +16,21 @@ class SdlSoundSink : public SoundSink {
 
 namespace sdlsound {
 
-// Starts opening the device on the sound thread (once).
-void StartOpening();
-// Closes the device and SDL's audio; with `reopenLater` the next use opens
-// them again, otherwise every later play returns false (process exit).
-void Shutdown(bool reopenLater);
+// Has the service open the device if there is none (it closes again when
+// no sound comes).
+void Prepare();
+// Closes the device and SDL's audio now; the next play opens them again.
+void CloseForTests();
 void SetDeviceFormat(int rate, int channels);
+void SetIdleClose(std::chrono::milliseconds delay);
+void LoseDevice();
 bool IsPlaying();
 bool WaitForIdle(std::chrono::milliseconds timeout);
+bool WaitForDevice(std::chrono::milliseconds timeout);
+bool WaitForDeviceClosed(std::chrono::milliseconds timeout);
+bool DeviceIsOpen();
+int DeviceOpens();
+long ThreadId();
 testing::PlayTimes LastPlayTimes();
 
 }  // namespace sdlsound

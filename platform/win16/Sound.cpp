@@ -31,7 +31,7 @@ std::shared_ptr<SoundSink> CurrentSink() {
 
 void PrepareSound() {
   try {
-    sdlsound::StartOpening();
+    sdlsound::Prepare();
   } catch (...) {
     // Without a device every play returns false; the program goes on.
   }
@@ -46,7 +46,28 @@ void SetSoundSink(std::shared_ptr<SoundSink> sink) {
 namespace testing {
 
 void ResetSoundForTests() {
-  sdlsound::Shutdown(true);
+  sdlsound::CloseForTests();
+}
+void SetIdleCloseForTests(std::chrono::milliseconds delay) {
+  sdlsound::SetIdleClose(delay);
+}
+void LoseDeviceForTests() {
+  sdlsound::LoseDevice();
+}
+bool WaitForSoundDevice(std::chrono::milliseconds timeout) {
+  return sdlsound::WaitForDevice(timeout);
+}
+bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout) {
+  return sdlsound::WaitForDeviceClosed(timeout);
+}
+bool SoundDeviceIsOpen() {
+  return sdlsound::DeviceIsOpen();
+}
+int SoundDeviceOpens() {
+  return sdlsound::DeviceOpens();
+}
+long SoundThreadId() {
+  return sdlsound::ThreadId();
 }
 void SetDeviceFormatForTests(int rate, int channels) {
   sdlsound::SetDeviceFormat(rate, channels);

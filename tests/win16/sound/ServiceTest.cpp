@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,6 +173,7 @@ TEST(SndNoAudio, PlaysReturnFalse) {
   win16::testing::ResetSoundForTests();
   ::testing::internal::CaptureStderr();
   win16::PrepareSound();
+  EXPECT_FALSE(win16::testing::WaitForSoundDevice(60s));
   const UINT flags[] = {SND_ASYNC, SND_SYNC, SND_ASYNC | SND_NODEFAULT, SND_LOOP};
   for (UINT f : flags) {
     EXPECT_FALSE(sndPlaySound("C:\\DING.WAV", f)) << f;
@@ -181,6 +185,41 @@ TEST(SndNoAudio, PlaysReturnFalse) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   win16::testing::ResetSoundForTests();
   EXPECT_TRUE(sndPlaySound("C:\\DING.WAV", SND_ASYNC));
+}
+
+// A host whose ALSA library finds no device at all (here: a configuration
+// that defines none) prints a line per failed step of its own; the service
+// keeps them off standard error and says why in one line, however often it
+// tries again. Run in a child, so that ALSA reads this configuration first.
+TEST(SndNoAudioDeathTest, AlsaWithoutADeviceSaysOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testsupport::TempDrives drives;
+  drives.WriteFile("alsa.conf", "");
+  ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/ding.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+                                    22050, 2205));
+  const std::string config = drives.Host("alsa.conf");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        win16::testing::ResetSoundForTests();
+        ::testing::internal::CaptureStderr();
+        bool played = false;
+        for (int i = 0; i < 3; ++i) played |= sndPlaySound("C:\\DING.WAV", SND_SYNC) != 0;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        std::fputs(said.c_str(), stderr);
+        std::exit(!played && std::count(said.begin(), said.end(), '\n') == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Opened early, the device closes again when no sound comes.
+TEST(SndPrepare, OpensAndClosesWhenNoSoundComes) {
+  win16::testing::SetIdleCloseForTests(100ms);
+  win16::PrepareSound();
+  EXPECT_TRUE(win16::testing::WaitForSoundDevice(60s));
+  EXPECT_TRUE(win16::testing::WaitForSoundDeviceClosed(60s));
+  win16::testing::SetIdleCloseForTests(0ms);
 }
 
 // Stopping and replacing sounds from the caller's thread while the device
