@@ -58,9 +58,10 @@ constexpr int kDeviceFrames = 1024;
 constexpr long kBlockFrames = 4096;
 
 struct Playback {
-  std::shared_ptr<SoundSource> source;  // shared with the service thread while it decodes
-  std::vector<float> firstBlock;        // decoded by the caller, until the stream takes it
-  SDL_AudioStream* stream = nullptr;    // made by the service thread for the open device
+  std::shared_ptr<SoundSource> source;     // shared with the service thread while it decodes
+  std::vector<float> firstBlock;           // decoded by the caller, until the stream takes it
+  SDL_AudioStream* stream = nullptr;       // made by the service thread for the open device
+  int streamRate = 0, streamChannels = 0;  // the device format the stream converts to
   long blockFrames = kBlockFrames;
   uint64_t id = 0;
   bool loop = false;
@@ -78,6 +79,15 @@ long BlockFrames(int channels, int sourceRate, int deviceRate) {
       static_cast<long>(kBlockFrames * static_cast<double>(sourceRate) / std::max(deviceRate, 1));
   return std::clamp<long>(perDevice, 1, std::min<long>(kBlockFrames, 65536 / channels));
 }
+
+// SDL passes the role hint to PipeWire but not to PulseAudio; the PulseAudio
+// client library takes properties from the environment, which it gives the
+// program's streams too. Set before main, while no other thread could read
+// the environment, and only where the user has not chosen properties.
+const bool kPulseRole = [] {
+  if (std::getenv("PULSE_PROP") || std::getenv("PULSE_PROP_media.role")) return false;
+  return setenv("PULSE_PROP_media.role", "event", 0) == 0;
+}();
 
 void ReportOnce(const std::string& why) {
   static std::atomic<bool> told{false};
@@ -139,7 +149,8 @@ class Engine {
   }
   bool WaitForDeviceClosed(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return !deviceOpen_ && !OpenPendingLocked(); });
+    return changed_.wait_for(lock, timeout,
+                             [&] { return !deviceOpen_ && !closing_ && !OpenPendingLocked(); });
   }
   bool DeviceIsOpen() {
     std::lock_guard lock(mutex_);
@@ -164,7 +175,7 @@ class Engine {
   void OpenDevice(std::unique_lock<std::mutex>& lock);
   void CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent);
   bool DeviceLost();
-  bool BuildStream(Playback& p);
+  bool BuildStream(Playback& p, int rate, int channels);
   void TopUp(std::unique_lock<std::mutex>& lock, std::vector<float>& block);
   void Drop(std::unique_lock<std::mutex>& lock, bool failed);
   std::unique_ptr<Playback> FirstBlock(std::unique_ptr<SoundSource> source);
@@ -187,6 +198,7 @@ class Engine {
   uint64_t closesDone_ = 0;
   bool wantOpen_ = false;    // opened early, before a sound comes
   bool opening_ = false;     // the service thread is inside SDL's open
+  bool closing_ = false;     // ... or inside its close
   bool openFailed_ = false;  // the most recent open failed
   bool deviceOpen_ = false;
   bool devicePlaying_ = false;  // unpaused; service thread only
@@ -245,7 +257,7 @@ void Engine::Run() {
       continue;
     }
     if (deviceOpen_ && ActiveLocked() && !current_->stream) {
-      if (!BuildStream(*current_)) Drop(lock, true);
+      if (!BuildStream(*current_, have_.freq, have_.channels)) Drop(lock, true);
       continue;
     }
     // The device runs while a sound plays and is paused otherwise.
@@ -296,6 +308,13 @@ void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
   want.userdata = this;
   opening_ = true;
   wantOpen_ = false;
+  // SDL opens a device paused and its thread goes round once at once; when
+  // that round already finds the device running with the sound, the sound
+  // goes out with the first period, not the second. So the sound's stream
+  // is made for the format asked for, and the device unpaused the moment it
+  // opens, when it got that format.
+  const bool early =
+      ActiveLocked() && !current_->stream && BuildStream(*current_, want.freq, want.channels);
   lock.unlock();
 
   const Clock::time_point start = Clock::now();
@@ -321,6 +340,9 @@ void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
     }
   }
   const Clock::time_point done = Clock::now();
+  const bool unpaused =
+      device != 0 && early && have.freq == want.freq && have.channels == want.channels;
+  if (unpaused) SDL_PauseAudioDevice(device, 0);
 
   lock.lock();
   opening_ = false;
@@ -336,8 +358,14 @@ void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
   device_ = device;
   have_ = have;
   deviceOpen_ = true;
-  devicePlaying_ = false;  // SDL opens a device paused
+  devicePlaying_ = unpaused;
   openFailed_ = false;
+  // A stream made for another format than the device got is made again.
+  if (current_ && current_->stream &&
+      (current_->streamRate != have.freq || current_->streamChannels != have.channels)) {
+    SDL_FreeAudioStream(current_->stream);
+    current_->stream = nullptr;
+  }
   ++opens_;
   lastActive_ = done;
   if (ActiveLocked()) {
@@ -355,6 +383,7 @@ void Engine::CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent) {
   devicePlaying_ = false;
   loseDevice_ = false;
   device_ = 0;
+  closing_ = true;
   std::unique_ptr<Playback> dropped;
   if (current_ && current_->stream) {
     if (failCurrent && !current_->finished) failedId_ = current_->id;
@@ -366,6 +395,7 @@ void Engine::CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent) {
   dropped.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   lock.lock();
+  closing_ = false;
   changed_.notify_all();
 }
 
@@ -377,16 +407,24 @@ bool Engine::DeviceLost() {
   return loseDevice_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
-bool Engine::BuildStream(Playback& p) {
+// The stream converts to the device's format: float always (the device
+// is opened so), the device's rate and channels.
+bool Engine::BuildStream(Playback& p, int deviceRate, int deviceChannels) {
   const int channels = p.source->Channels();
   const int rate = p.source->Rate();
-  p.stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate, have_.format,
-                                have_.channels, have_.freq);
-  if (!p.stream) return false;
-  p.blockFrames = BlockFrames(channels, rate, have_.freq);
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                         static_cast<Uint8>(deviceChannels), deviceRate);
+  if (!stream) return false;
   const int bytes = static_cast<int>(p.firstBlock.size() * sizeof(float));
-  if (SDL_AudioStreamPut(p.stream, p.firstBlock.data(), bytes) != 0) return false;
-  p.firstBlock = {};
+  if (SDL_AudioStreamPut(stream, p.firstBlock.data(), bytes) != 0) {
+    SDL_FreeAudioStream(stream);
+    return false;
+  }
+  p.stream = stream;
+  p.streamRate = deviceRate;
+  p.streamChannels = deviceChannels;
+  p.blockFrames = BlockFrames(channels, rate, deviceRate);
   return true;
 }
 

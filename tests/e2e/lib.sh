@@ -42,13 +42,21 @@ e2e_start_x() {
 # The fixture: drives under $E2E_ROOT, the settings folder, sound to a file.
 # The disk driver keeps its real-time pace: without it a paused device
 # writes silence as fast as the disk takes it (over 100 MB a second).
+# The program closes its device when idle, and the driver starts its file
+# anew at each open; so the driver writes into a pipe and one reader, which
+# holds the pipe open for writing too and never sees its end, keeps
+# everything in $E2E_AUDIO.
 e2e_setup() {
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
   E2E_ROOT="$(mktemp -d /tmp/belvane-e2e-XXXXXX)"
   export XDG_CONFIG_HOME="$E2E_ROOT/config"
   mkdir -p "$XDG_CONFIG_HOME/belvane"
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.pipe"
+  E2E_AUDIO="$E2E_ROOT/audio.raw"
+  mkfifo "$SDL_DISKAUDIOFILE"
+  cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_AUDIO" &
+  e2e_pids+=($!)
   unset SDL_DISKAUDIODELAY
   unset QT_QPA_PLATFORM
   e2e_start_x
@@ -231,7 +239,7 @@ e2e_ini_defdir() {  # value
 # and the disk driver takes that as it is, so the fixture's 22,050 Hz mono
 # tone comes out as twice as many frames on two channels.
 OUT_RATE=44100 OUT_CHANNELS=2
-e2e_audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+e2e_audio_size() { stat -c %s "$E2E_AUDIO" 2>/dev/null || echo 0; }
 
 # Waits until a sound has played out after byte $1 of the driver's file (a
 # span of sound followed by half a second of silence) and prints its span
@@ -239,7 +247,7 @@ e2e_audio_size() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
 e2e_wait_sound() {  # offset
   local end=$((SECONDS + WAIT_SECONDS)) span frames last total
   while :; do
-    span="$("$E2E_AUDIOSPAN" "$SDL_DISKAUDIOFILE" "$OUT_CHANNELS" "$OUT_RATE" "$1")"
+    span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$1")"
     frames="$(e2e_field frames "$span")" last="$(e2e_field last "$span")"
     total="$(e2e_field total "$span")"
     if [ "$frames" -gt 0 ] && [ $((total - last)) -gt $((OUT_RATE / 2)) ]; then

@@ -40,15 +40,16 @@ frames="$(e2e_field frames "$span")" hz="$(e2e_field hz "$span")"
 [ "${hz%.*}" -gt 600 ] || e2e_fail "no chime for noise.wav ($span)"
 e2e_expect_no_window "Belvane version 1.5"
 
-# An empty folder (line 2 of the directory list): Play is disabled.
+# An empty folder (line 2 of the directory list): Play is disabled. (The
+# device may have closed meanwhile, idle; the next play below shows the
+# sound still works.)
 e2e_main_click $(dir_item 2) 2
 e2e_shot main-empty
 offset="$(e2e_audio_size)"
 e2e_main_click "${PLAY[@]}"
 sleep 1.5
-span="$("$E2E_AUDIOSPAN" "$SDL_DISKAUDIOFILE" "$OUT_CHANNELS" "$OUT_RATE" "$offset")"
+span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$offset")"
 [ "$(e2e_field frames "$span")" = 0 ] || e2e_fail "Play in an empty folder made a sound ($span)"
-[ "$(e2e_field total "$span")" -gt 0 ] || e2e_fail "the device stopped writing ($span)"
 
 # Back in sounds (line 1) its first file, chimes.wav, is selected: the
 # Play button plays all of its half second.

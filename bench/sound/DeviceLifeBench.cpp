@@ -1,0 +1,207 @@
+// The sound device's life, measured: how quickly sndPlaySound returns and
+// the first buffer goes out with the device open and after it closed idle
+// (then the device is opened first: both the open and the first buffer are
+// printed), and what the sound service uses while it sits idle after the
+// close: its thread's CPU ticks, scheduler run time and wake-ups over 10 s.
+//
+//   bench_device_life [--idle-seconds N] [--driver NAME]
+//
+// N defaults to 10. The driver defaults to SDL's dummy driver, which takes
+// samples at a card's pace; another (pulseaudio, alsa) measures a real
+// sound server or card as the environment finds it.
+#include <sndfile.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/Dos.h"
+#include "platform/win16/MMSystem.h"
+#include "tests/support/WavFiles.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr double kDevicePeriodMs = 1024.0 * 1000.0 / kRate;
+constexpr int kRounds = 30;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+double Max(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+struct Round {
+  std::vector<double> returnMs, firstFillMs, openMs, fillAfterOpenMs;
+  int failed = 0;
+};
+
+// One play of `name`, measured; the device's state before it is the
+// caller's business.
+void PlayOnce(const char* name, Round& r) {
+  const auto t0 = Clock::now();
+  const BOOL ok = sndPlaySound(name, SND_ASYNC | SND_NODEFAULT);
+  const auto t1 = Clock::now();
+  r.returnMs.push_back(Ms(t1 - t0));
+  const auto until = t1 + 10s;
+  while (!win16::testing::LastPlayTimes().filled && Clock::now() < until)
+    std::this_thread::sleep_for(100us);
+  const auto times = win16::testing::LastPlayTimes();
+  if (!ok || !times.filled) {
+    ++r.failed;
+    return;
+  }
+  r.firstFillMs.push_back(Ms(times.firstFill - t0));
+  if (times.opened) {
+    r.openMs.push_back(Ms(times.openTime));
+    r.fillAfterOpenMs.push_back(Ms(times.firstFill - t0) - Ms(times.openTime));
+  }
+  win16::testing::WaitForSoundIdle(10s);
+}
+
+struct ThreadUse {
+  long ticks = -1;       // utime + stime, in clock ticks
+  long long runNs = -1;  // time on a CPU, from the scheduler
+  long wakeups = -1;     // voluntary + involuntary context switches
+};
+
+ThreadUse Use(const std::string& task) {
+  ThreadUse u;
+  {
+    std::ifstream in(task + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');  // the name may hold spaces
+    if (close != std::string::npos) {
+      std::istringstream fields(text.substr(close + 2));
+      std::string f;
+      long utime = 0, stime = 0;
+      for (int i = 3; fields >> f; ++i) {  // field 3 is the state
+        if (i == 14) utime = std::atol(f.c_str());
+        if (i == 15) {
+          stime = std::atol(f.c_str());
+          u.ticks = utime + stime;
+          break;
+        }
+      }
+    }
+  }
+  {
+    std::ifstream in(task + "/schedstat");
+    if (in >> u.runNs) {
+    } else {
+      u.runNs = -1;
+    }
+  }
+  {
+    std::ifstream in(task + "/status");
+    std::string line;
+    long switches = 0;
+    int seen = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        switches += std::atol(line.c_str() + line.find(':') + 1);
+        ++seen;
+      }
+    }
+    if (seen == 2) u.wakeups = switches;
+  }
+  return u;
+}
+
+void PrintRow(const char* label, const Round& r) {
+  std::printf("%-7s %14.3f %14.3f %17.2f %17.2f %12.2f %12.2f %7d\n", label, Median(r.returnMs),
+              Max(r.returnMs), Median(r.firstFillMs), Max(r.firstFillMs), Median(r.openMs),
+              Median(r.fillAfterOpenMs), r.failed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int idleSeconds = 10;
+  std::string driver = "dummy";
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--driver") driver = argv[i + 1];
+  }
+
+  std::string dir = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return 1;
+  fs::create_directories(dir + "/config/belvane");
+  std::ofstream(dir + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << dir << "\n";
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  dos::Reset();
+  int status = 0;
+  if (!testsupport::WriteWav(dir + "/tick.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kChannels, kRate,
+                             kRate / 20)) {
+    std::fprintf(stderr, "could not write the test file\n");
+    status = 1;
+  } else {
+    const char* name = "C:\\TICK.WAV";
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    win16::testing::SetDeviceFormatForTests(kRate, kChannels);
+
+    std::printf("device life (%s driver, device period %.1f ms), %d plays each\n", driver.c_str(),
+                kDevicePeriodMs, kRounds);
+    std::printf("%-7s %14s %14s %17s %17s %12s %12s %7s\n", "device", "return med ms",
+                "return max ms", "first fill med ms", "first fill max ms", "open med ms",
+                "fill-open ms", "failed");
+    // The device stays open between these plays.
+    Round open;
+    sndPlaySound(name, SND_SYNC);
+    for (int i = 0; i < kRounds; ++i) PlayOnce(name, open);
+    PrintRow("open", open);
+
+    // Each of these finds the device closed after its idle time (shortened
+    // here, so that the rounds do not take minutes).
+    Round closed;
+    win16::testing::SetIdleCloseForTests(20ms);
+    for (int i = 0; i < kRounds; ++i) {
+      win16::testing::WaitForSoundDeviceClosed(10s);
+      PlayOnce(name, closed);
+    }
+    win16::testing::SetIdleCloseForTests(0ms);
+    PrintRow("closed", closed);
+
+    // Idle after the real idle close.
+    sndPlaySound(name, SND_SYNC);
+    const auto played = Clock::now();
+    const bool closedAgain = win16::testing::WaitForSoundDeviceClosed(60s);
+    const double closeAfter = std::chrono::duration<double>(Clock::now() - played).count();
+    const std::string task = "/proc/self/task/" + std::to_string(win16::testing::SoundThreadId());
+    const ThreadUse before = Use(task);
+    const ThreadUse processBefore = Use("/proc/self");
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    const ThreadUse after = Use(task);
+    const ThreadUse processAfter = Use("/proc/self");
+    std::printf("\nidle close after %.2f s%s\n", closeAfter, closedAgain ? "" : " (did not close)");
+    std::printf(
+        "idle %d s after the close: service thread ticks %ld run ns %lld wakeups %ld; "
+        "process ticks %ld\n",
+        idleSeconds, after.ticks - before.ticks, after.runNs - before.runNs,
+        after.wakeups - before.wakeups, processAfter.ticks - processBefore.ticks);
+    if (before.ticks < 0 || after.ticks < 0 || !closedAgain) status = 1;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return status;
+}

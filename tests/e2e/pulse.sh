@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Sound through a real PulseAudio server, as on a desktop: the program
+# starts before the server exists, the server comes up and a Play is heard
+# on its sink (recorded from the sink's monitor), the server restarts and
+# the next Play is heard again, and once the program is idle its stream is
+# gone and the sink idles or suspends. SDL picks its driver itself; ALSA is
+# given a configuration without devices, so only the server can play.
+source "$(dirname "$0")/lib.sh"
+: "${E2E_AUDIOSPAN:?path of the audio_span tool}"
+command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
+  e2e_fail "pulseaudio and pulseaudio-utils are not installed"
+e2e_setup
+e2e_world
+S="$E2E_ROOT/c/sounds"
+mkdir -p "$S"
+e2e_wav "$S/chimes.wav" 11025  # half a second at 22,050 Hz
+
+unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
+PA_DIR="$E2E_ROOT/pulse"
+mkdir -p "$PA_DIR" "$E2E_ROOT/home" "$E2E_ROOT/run"
+chmod 700 "$E2E_ROOT/run"
+printf 'autospawn = no\n' >"$PA_DIR/client.conf"
+: >"$E2E_ROOT/alsa.conf"
+export XDG_RUNTIME_DIR="$E2E_ROOT/run" PULSE_RUNTIME_PATH="$PA_DIR"
+export PULSE_SERVER="unix:$PA_DIR/native" PULSE_CLIENTCONFIG="$PA_DIR/client.conf"
+export ALSA_CONFIG_PATH="$E2E_ROOT/alsa.conf"
+SINK=belvane_null
+
+pa_runs=0
+pa_start() {
+  pa_runs=$((pa_runs + 1))
+  HOME="$E2E_ROOT/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    --use-pid-file=no --realtime=no --high-priority=no --log-target=stderr \
+    -L "module-null-sink sink_name=$SINK rate=44100 channels=2" \
+    -L "module-native-protocol-unix socket=$PA_DIR/native auth-anonymous=1" \
+    -L "module-suspend-on-idle timeout=1" >"$E2E_OUT/pulse-$pa_runs.log" 2>&1 &
+  PA_PID=$!
+  e2e_pids+=("$PA_PID")
+  local end=$((SECONDS + WAIT_SECONDS))
+  until pactl list sinks short 2>/dev/null | grep -q "$SINK"; do
+    kill -0 "$PA_PID" 2>/dev/null || e2e_fail "pulseaudio ended: $(cat "$E2E_OUT/pulse-$pa_runs.log")"
+    [ $SECONDS -lt $end ] || e2e_fail "pulseaudio did not come up within ${WAIT_SECONDS}s"
+    sleep 0.1
+  done
+}
+pa_stop() {
+  kill "$PA_PID"
+  wait "$PA_PID" 2>/dev/null || true
+}
+
+# Records the sink's monitor into $E2E_AUDIO (float stereo at 44,100 Hz,
+# as lib.sh reads sound) from the moment the recording stream exists.
+rec_start() {  # name
+  E2E_AUDIO="$E2E_OUT/$1.raw"
+  parec -d "$SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 \
+    >"$E2E_AUDIO" 2>"$E2E_OUT/$1.log" &
+  REC_PID=$!
+  e2e_pids+=("$REC_PID")
+  local end=$((SECONDS + WAIT_SECONDS))
+  until [ -n "$(pactl list source-outputs short 2>/dev/null)" ]; do
+    [ $SECONDS -lt $end ] || e2e_fail "parec did not start recording"
+    sleep 0.1
+  done
+}
+rec_stop() {
+  kill "$REC_PID"
+  wait "$REC_PID" 2>/dev/null || true
+}
+
+# Double-clicks chimes.wav and waits for the program's stream to show on the
+# sink: it plays its file by name and role; prints the stream's properties.
+play_and_find_stream() {
+  e2e_main_click $(file_item 0) 2
+  local end=$((SECONDS + WAIT_SECONDS)) inputs
+  while :; do
+    inputs="$(pactl list sink-inputs 2>/dev/null || true)"
+    echo "$inputs" | grep -q 'application.name = "Belvane"' && break
+    [ $SECONDS -lt $end ] || e2e_fail "no stream of the program on the sink: $inputs"
+    sleep 0.1
+  done
+  echo "$inputs" | grep -q 'media.name = "Sound file preview"' || e2e_fail "stream name: $inputs"
+  echo "$inputs" | grep -q 'media.role = "event"' || e2e_fail "stream role: $inputs"
+}
+
+# The tone as the file holds it: half a second (22,050 frames at the sink's
+# rate), 220 Hz, at the file's level (peak 0.5).
+expect_chimes() {
+  local span peak
+  span="$(e2e_wait_sound 0)"
+  e2e_expect_span "$span" 22050 220
+  peak="$(e2e_field peak "$span")"
+  awk -v p="$peak" 'BEGIN { exit !(p > 0.45 && p < 0.55) }' || e2e_fail "tone at level $peak ($span)"
+}
+
+# No server yet: the program's first try to open a device at start fails,
+# and it says so once.
+e2e_main "$S"
+end=$((SECONDS + WAIT_SECONDS))
+until grep -q "no sound output" "$E2E_OUT/belvane.log"; do
+  [ $SECONDS -lt $end ] || e2e_fail "the program did not try the sound output at start"
+  sleep 0.1
+done
+
+# The server comes up late: the next Play is heard.
+pa_start
+rec_start first
+play_and_find_stream
+expect_chimes
+rec_stop
+
+# The server restarts under the program (its device, still open, is lost):
+# the next Play is heard on the new server.
+pa_stop
+pa_start
+rec_start second
+play_and_find_stream
+expect_chimes
+rec_stop
+
+# Idle, the program lets its stream go, and the sink has nothing to play.
+end=$((SECONDS + WAIT_SECONDS + 5))
+while :; do
+  state="$(pactl list sinks short | awk -v s="$SINK" '$2 == s { print $NF }')"
+  inputs="$(pactl list sink-inputs short)"
+  if [ -z "$inputs" ] && { [ "$state" = IDLE ] || [ "$state" = SUSPENDED ]; }; then break; fi
+  [ $SECONDS -lt $end ] || e2e_fail "the sink stays $state with streams: $inputs"
+  sleep 0.2
+done
+e2e_alive
+[ "$(grep -ciE 'sound|alsa|pulse|sdl' "$E2E_OUT/belvane.log")" = 1 ] ||
+  e2e_fail "the program said more than one line about sound"
+
+e2e_focus "$MAIN"
+e2e_keys "$MAIN" alt+f x
+e2e_wait_exit 0
+pa_stop
+echo "pulse: ok"
