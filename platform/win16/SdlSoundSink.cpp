@@ -287,9 +287,14 @@ void Engine::Run() {
       wake_.wait_until(lock, closeAt);
       continue;
     }
-    // Closed, or a sound that has all it needs until the callback takes
-    // more: sleep until someone has something for us.
-    wake_.wait(lock);
+    // A sound that has all it needs until the callback takes more: the
+    // callback wakes us, and a bounded wait looks at the device's status
+    // now and then even if it stops calling. Closed: sleep until someone
+    // has something for us.
+    if (deviceOpen_)
+      wake_.wait_for(lock, std::chrono::milliseconds(500));
+    else
+      wake_.wait(lock);
   }
   if (deviceOpen_) CloseDevice(lock, true);
   Drop(lock, true);
