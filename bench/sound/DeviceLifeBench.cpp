@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
     const auto played = Clock::now();
     const bool closedAgain = win16::testing::WaitForSoundDeviceClosed(60s);
     const double closeAfter = std::chrono::duration<double>(Clock::now() - played).count();
+    // The service thread says the device closed just before it goes to
+    // sleep; the measured span starts once it sleeps.
+    std::this_thread::sleep_for(100ms);
     const std::string task = "/proc/self/task/" + std::to_string(win16::testing::SoundThreadId());
     const ThreadUse before = Use(task);
     const ThreadUse processBefore = Use("/proc/self");
