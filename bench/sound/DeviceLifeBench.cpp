@@ -4,11 +4,12 @@
 // printed), and what the sound service uses while it sits idle after the
 // close: its thread's CPU ticks, scheduler run time and wake-ups over 10 s.
 //
-//   bench_device_life [--idle-seconds N] [--driver NAME]
+//   bench_device_life [--idle-seconds N]     (N defaults to 10)
 //
-// N defaults to 10. The driver defaults to SDL's dummy driver, which takes
-// samples at a card's pace; another (pulseaudio, alsa) measures a real
-// sound server or card as the environment finds it.
+// On SDL's dummy driver, which takes samples at a card's pace, unless
+// SDL_AUDIODRIVER names another (pulseaudio, alsa: a real sound server or
+// card as the environment finds it). Figures go out in the lines of
+// bench/support/Figures.h; a run that could not play gives none.
 #include <sndfile.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
 #include "tests/support/WavFiles.h"
@@ -138,27 +140,29 @@ void PrintRow(const char* label, const Round& r) {
 
 int main(int argc, char** argv) {
   int idleSeconds = 10;
-  std::string driver = "dummy";
-  for (int i = 1; i + 1 < argc; ++i) {
+  for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
-    if (std::string(argv[i]) == "--driver") driver = argv[i + 1];
-  }
+  bench::Figures figures;
 
   std::string dir = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
+  if (!mkdtemp(dir.data())) {
+    figures.Fail("device life", "cannot make a temporary folder");
+    return figures.ExitStatus();
+  }
   fs::create_directories(dir + "/config/belvane");
   std::ofstream(dir + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << dir << "\n";
   setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
   dos::Reset();
-  int status = 0;
   if (!testsupport::WriteWav(dir + "/tick.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kChannels, kRate,
                              kRate / 20)) {
-    std::fprintf(stderr, "could not write the test file\n");
-    status = 1;
+    figures.Fail("device life", "could not write the test file in " + dir);
   } else {
     const char* name = "C:\\TICK.WAV";
-    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string driver = getenv("SDL_AUDIODRIVER");
     win16::testing::SetDeviceFormatForTests(kRate, kChannels);
+    const bool opened = sndPlaySound(name, SND_SYNC);
+    const std::string noDevice = "the sound device did not open (" + driver + " driver)";
 
     std::printf("device life (%s driver, device period %.1f ms), %d plays each\n", driver.c_str(),
                 kDevicePeriodMs, kRounds);
@@ -167,25 +171,56 @@ int main(int argc, char** argv) {
                 "fill-open ms", "failed");
     // The device stays open between these plays.
     Round open;
-    sndPlaySound(name, SND_SYNC);
-    for (int i = 0; i < kRounds; ++i) PlayOnce(name, open);
+    if (opened)
+      for (int i = 0; i < kRounds; ++i) PlayOnce(name, open);
     PrintRow("open", open);
-
     // Each of these finds the device closed after its idle time (shortened
     // here, so that the rounds do not take minutes).
     Round closed;
     win16::testing::SetIdleCloseForTests(20ms);
-    for (int i = 0; i < kRounds; ++i) {
-      win16::testing::WaitForSoundDeviceClosed(10s);
-      PlayOnce(name, closed);
+    if (opened) {
+      for (int i = 0; i < kRounds; ++i) {
+        win16::testing::WaitForSoundDeviceClosed(10s);
+        PlayOnce(name, closed);
+      }
     }
     win16::testing::SetIdleCloseForTests(0ms);
     PrintRow("closed", closed);
 
+    char period[32], openPlusPeriod[32];
+    std::snprintf(period, sizeof period, "value <= %.2f", kDevicePeriodMs);
+    std::snprintf(openPlusPeriod, sizeof openPlusPeriod, "value <= %.2f",
+                  Median(closed.openMs) + kDevicePeriodMs);
+    const struct {
+      const char* label;
+      const Round& round;
+    } rows[] = {{"device open", open}, {"after the idle close", closed}};
+    for (const auto& row : rows) {
+      const std::string prefix = std::string("play, ") + row.label + ": ";
+      const bool afterClose = &row.round == &closed;
+      std::string why;
+      if (!opened)
+        why = noDevice;
+      else if (row.round.failed > 0)
+        why = std::to_string(row.round.failed) + " plays were refused or never filled";
+      else if (afterClose && row.round.openMs.size() != row.round.firstFillMs.size())
+        why = "a play found the device open";
+      if (!why.empty()) {
+        figures.Fail(prefix + "return (median)", why);
+        figures.Fail(prefix + "first buffer (median)", why);
+        continue;
+      }
+      figures.Add(prefix + "return (median)", Median(row.round.returnMs), "ms", NAN, "value < 1");
+      if (afterClose) figures.Add(prefix + "device open (median)", Median(row.round.openMs), "ms");
+      figures.Add(prefix + "first buffer (median)", Median(row.round.firstFillMs), "ms", NAN,
+                  afterClose ? openPlusPeriod : period);
+    }
+
     // Idle after the real idle close.
-    sndPlaySound(name, SND_SYNC);
+    const std::string cpu = "idle " + std::to_string(idleSeconds) + " s after the idle close: ";
+    const bool playedAgain = sndPlaySound(name, SND_SYNC);
     const auto played = Clock::now();
-    const bool closedAgain = win16::testing::WaitForSoundDeviceClosed(60s);
+    const bool closedAgain = playedAgain && win16::testing::WaitForSoundDeviceClosed(60s);
     const double closeAfter = std::chrono::duration<double>(Clock::now() - played).count();
     // The service thread says the device closed just before it goes to
     // sleep; the measured span starts once it sleeps.
@@ -193,7 +228,7 @@ int main(int argc, char** argv) {
     const std::string task = "/proc/self/task/" + std::to_string(win16::testing::SoundThreadId());
     const ThreadUse before = Use(task);
     const ThreadUse processBefore = Use("/proc/self");
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    if (closedAgain) std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     const ThreadUse after = Use(task);
     const ThreadUse processAfter = Use("/proc/self");
     std::printf("\nidle close after %.2f s%s\n", closeAfter, closedAgain ? "" : " (did not close)");
@@ -202,9 +237,22 @@ int main(int argc, char** argv) {
         "process ticks %ld\n",
         idleSeconds, after.ticks - before.ticks, after.runNs - before.runNs,
         after.wakeups - before.wakeups, processAfter.ticks - processBefore.ticks);
-    if (before.ticks < 0 || after.ticks < 0 || !closedAgain) status = 1;
+    if (!closedAgain) {
+      const std::string why = playedAgain ? "the device did not close when idle" : noDevice;
+      figures.Fail("idle close after the last sound", why);
+      figures.Fail(cpu + "sound service CPU", why);
+    } else if (before.ticks < 0 || after.ticks < 0 || before.wakeups < 0 || after.wakeups < 0) {
+      figures.Fail(cpu + "sound service CPU", "cannot read " + task);
+    } else {
+      figures.Add("idle close after the last sound", closeAfter, "s");
+      figures.Add(cpu + "sound service CPU", double(after.ticks - before.ticks), "ticks", NAN,
+                  "value <= 0");
+      figures.Add(cpu + "sound service wake-ups", double(after.wakeups - before.wakeups), "");
+      figures.Add(cpu + "whole process CPU", double(processAfter.ticks - processBefore.ticks),
+                  "ticks");
+    }
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
-  return status;
+  return figures.ExitStatus();
 }
