@@ -62,12 +62,27 @@ int CodeOr(int fallback) {
 // leaves the source as it was and needs no flush.
 enum class Durability { AsNeeded, ForMove };
 
+// The name a copy takes in a directory, so that it arrives under the
+// source's host name byte for byte: a host name that is its own DOS name
+// ("Kick.wav" for KICK.WAV) is given as it is, since a name the program
+// gives keeps its case; an alias brings its long host name back by itself.
+// An entry of the target that already answers to the name keeps its own.
+std::string NameInTarget(const std::string& source) {
+  const std::string dosName = dos::FileNamePart(source);
+  std::string host;
+  if (dos::ResolveExisting(source, host) != dos::kOk) return dosName;
+  const std::string hostName = host.substr(host.rfind('/') + 1);
+  const std::string ownName = dos::ShortNameOf(hostName);
+  const bool isOwnName = !ownName.empty() && ownName == dos::FileNamePart(dos::ExpandName(source));
+  return isOwnName ? hostName : dosName;
+}
+
 void CopyChunks(const std::string& source, const std::string& dest, Durability durability) {
   std::string target = ExpandFileName(dest);
   if (FileOps::HasAttributes(target, dos::faDirectory)) {
     // A drive root ("C:\") already ends with its backslash.
     if (target.empty() || target.back() != '\\') target += '\\';
-    target += dos::FileNamePart(source);
+    target += NameInTarget(source);
   }
 
   const std::unique_ptr<char[]> buffer(new char[FileOps::ChunkSize]);

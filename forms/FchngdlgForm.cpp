@@ -20,17 +20,17 @@ void TfrmRename::CreateControls() {
   SetCaption("Rename file");
   SetFont(kWindowFont);
 
-  // The labels size themselves to their text, so that a wider face never
-  // cuts them off.
   lblFrom = new TLabel(this, this);
   lblFrom->SetName("lblFrom");
   lblFrom->SetFont(kControlFont);
+  lblFrom->SetAutoSize(false);
   lblFrom->SetBounds(8, 16, 34, 16);
   lblFrom->SetCaption("&From:");
 
   lblTo = new TLabel(this, this);
   lblTo->SetName("lblTo");
   lblTo->SetFont(kControlFont);
+  lblTo->SetAutoSize(false);
   lblTo->SetBounds(8, 48, 20, 16);
   lblTo->SetCaption("&To:");
 

@@ -26,7 +26,7 @@ void TfrmCopy::CreateControls() {
   lblInfo = new TLabel(this, this);
   lblInfo->SetName("lblInfo");
   lblInfo->SetFont(kDialogFont);
-  // Sized to its text, so that a wider face never cuts it off.
+  lblInfo->SetAutoSize(false);
   lblInfo->SetBounds(22, 4, 130, 16);
   lblInfo->SetCaption("Select the destination:");
 
@@ -71,6 +71,10 @@ void TfrmCopy::CreateControls() {
   cmdCancel->SetKind(TBitBtnKind::bkCancel);
   cmdCancel->SetStyle(TButtonStyle::bsNew);
   cmdCancel->SetTabOrder(2);
+
+  // The label names the drive selector below it for a screen reader (its
+  // caption has no access key, so the keyboard is not affected).
+  lblInfo->SetFocusControl(drvCopy);
 
   SetActiveControl(dirCopy);
 

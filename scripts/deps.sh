@@ -6,10 +6,10 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libsndfile1-dev libsdl2-dev
-  libasound2-dev libxcb1-dev qt6-wayland fonts-dejavu-core)
+  libasound2-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   x11-utils clang libclang-rt-14-dev openbox dpkg-dev lintian appstream desktop-file-utils
-  locales pulseaudio pulseaudio-utils)
+  locales pulseaudio pulseaudio-utils libx11-dev dbus at-spi2-core python3-pyatspi)
 
 case "${1:-build}" in
   build | run) wanted=("${build_pkgs[@]}") ;;

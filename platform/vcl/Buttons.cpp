@@ -65,7 +65,9 @@ class GlyphButton : public QPushButton {
     p.drawPixmap(x, y, pm);
     const QRect textRect(x + pm.width(), contents.top() + shiftY,
                          std::max(0, contents.right() - (x + pm.width())), contents.height());
-    style()->drawItemText(&p, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+    // The option's palette is in the button's colour group: a disabled
+    // button's caption comes out greyed and etched, as the style draws it.
+    style()->drawItemText(&p, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, opt.palette,
                           isEnabled(), text(), QPalette::ButtonText);
     if (hasFocus()) {
       QStyleOptionFocusRect focus;

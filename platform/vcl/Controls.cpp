@@ -15,10 +15,16 @@
 
 namespace vcl::detail {
 
+// Liberation Sans first: at the windows' pixel heights its widths come
+// nearest to the period's screen face (the texts fit the boxes the windows
+// were laid out for: "Select the destination:" takes 128 pixels of its 130
+// at 13 pixels, where DejaVu Sans takes 147), and its line height of 15
+// pixels keeps within the 16-pixel rows, where Nimbus Sans, as narrow, needs
+// 18. DejaVu Sans is the fallback on a machine without it.
 QString SansFace() {
   static const QString face = [] {
     const QStringList families = QFontDatabase::families();
-    for (const char* candidate : {"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"}) {
+    for (const char* candidate : {"Liberation Sans", "DejaVu Sans", "Noto Sans", "FreeSans"}) {
       if (families.contains(QString::fromLatin1(candidate))) return QString::fromLatin1(candidate);
     }
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -120,6 +126,7 @@ void TComponent::DestroyComponents() {
 
 TControl::TControl(TComponent* owner, TControl* parent, QWidget* widget)
     : TComponent(owner), parent_(parent), widget_(widget) {
+  InstallAccessibility();
   if (!widget_) widget_ = new QWidget(ContainerWidget(parent));
   if (parent_) {
     QWidget* container = ContainerWidget(parent_);
@@ -211,9 +218,13 @@ void TControl::ApplyFont() {
   widget_->setFont(MapFont(font_));
   QPalette pal = widget_->palette();
   const QColor colour(QRgb(font_.Color));
-  pal.setColor(QPalette::WindowText, colour);
-  pal.setColor(QPalette::Text, colour);
-  pal.setColor(QPalette::ButtonText, colour);
+  // The font's colour is that of the text of a usable control; a disabled
+  // one keeps the style's greyed text.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::WindowText, colour);
+    pal.setColor(group, QPalette::Text, colour);
+    pal.setColor(group, QPalette::ButtonText, colour);
+  }
   widget_->setPalette(pal);
 }
 
@@ -261,10 +272,23 @@ void TControl::SetAccessibleLabel(const std::string& label) {
   UpdateAccessibleName();
 }
 
+std::string TControl::AccessibleText() const {
+  return StripAccel(Caption());
+}
+
+// Names carry no padding: a caption laid out with spaces (" &Delete") is
+// spoken without them.
+static std::string TrimSpaces(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 void TControl::UpdateAccessibleName() {
   if (!widget_) return;
-  std::string name = StripAccel(Caption());
-  if (name.empty()) name = StripAccel(accessibleLabel_);
+  InstallAccessibility();
+  std::string name = TrimSpaces(AccessibleText());
+  if (name.empty()) name = TrimSpaces(StripAccel(accessibleLabel_));
   if (name.empty()) name = RoleName();
   widget_->setAccessibleName(ToQ(name));
 }

@@ -138,8 +138,12 @@ class TControl : public TComponent {
   // Applies the font to the widget; controls with parts override it.
   virtual void ApplyFont();
   // The word that names the control for accessibility when it has no
-  // caption ("Edit", "Panel", ...).
+  // caption ("Edit", "Files", ...); empty for a control a reader should not
+  // name (a panel that only groups others).
   virtual std::string RoleName() const { return "Control"; }
+  // What a reader speaks as the control's name: by default the caption
+  // without its access-key marker.
+  virtual std::string AccessibleText() const;
 
  private:
   TControl* parent_;

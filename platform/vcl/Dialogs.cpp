@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -48,12 +50,38 @@ QStyle::StandardPixmap IconOf(ShownMessage::Icon icon) {
   return QStyle::SP_MessageBoxCritical;
 }
 
+// The letter after a caption's access-key marker, upper-cased, or 0.
+int AccessLetter(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const char c = caption[i + 1];
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+  }
+  return 0;
+}
+
+// The width a caption needs in the title bar: its text in the title font,
+// the system menu box and the title bar's buttons, and the frame.
+int CaptionWidth(const QString& caption, const QStyle* style, const QWidget* widget) {
+  const int bar = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget), 18);
+  const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, widget);
+  return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+             .horizontalAdvance(caption) +
+         3 * bar + 2 * frame + 8;
+}
+
 // Our own box (no sound): icon, bold text wrapped at half the screen width,
 // a row of buttons; the first button is the default and has the focus.
 class MessageBox : public QDialog {
  public:
   explicit MessageBox(const ShownMessage& m) : QDialog(nullptr) {
     setWindowTitle(ToQ(m.caption));
+    // Announced as an alert when it comes up.
+    SetAccessibleRole(this, QAccessible::AlertMessage);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -96,6 +124,7 @@ class MessageBox : public QDialog {
         first = b;
       }
       buttons.push_back(b);
+      letters.push_back(AccessLetter(m.buttons[i]));
       row->addWidget(b);
       if (r == mrNo || r == mrCancel) escapeResult = r;
     }
@@ -108,6 +137,10 @@ class MessageBox : public QDialog {
     layout->addSpacing(10);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // However short the text, the box is wide enough for its whole caption,
+    // which the title bar would otherwise cut.
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(CaptionWidth(windowTitle(), style(), this) - margins.left() - margins.right());
 
     adjustSize();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -120,7 +153,28 @@ class MessageBox : public QDialog {
     if (escapeResult != mrNone) done(escapeResult);
   }
 
+ protected:
+  // A button's letter answers the box on its own, as with Alt: Y, N, O.
+  void keyPressEvent(QKeyEvent* e) override {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::NoModifier) {
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        if (letters[i] != 0 && e->key() == letters[i]) {
+          buttons[i]->click();
+          return;
+        }
+      }
+    }
+    QDialog::keyPressEvent(e);
+  }
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+  }
+
   QLabel* iconLabel = nullptr;
+  std::vector<int> letters;  // each button's access letter, upper case
   QLabel* textLabel = nullptr;
   QPushButton* first = nullptr;
   std::vector<QPushButton*> buttons;

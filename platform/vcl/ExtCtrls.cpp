@@ -46,6 +46,8 @@ class PanelWidget : public QFrame {
 TPanel::TPanel(TComponent* owner, TControl* parent)
     : TControl(owner, parent, new PanelWidget(ContainerWidget(parent))) {
   Widget()->setFocusPolicy(Qt::NoFocus);
+  // It only groups the controls on it.
+  SetAccessibleRole(Widget(), QAccessible::Grouping);
   UpdateAccessibleName();
 }
 

@@ -16,7 +16,8 @@ class TPanel : public TControl {
   // The panel shows no caption of its own in this program.
 
  protected:
-  std::string RoleName() const override { return "Panel"; }
+  // A plain grouping: nothing for a reader to speak.
+  std::string RoleName() const override { return ""; }
 
  private:
   TBevelCut inner_ = TBevelCut::bvNone;

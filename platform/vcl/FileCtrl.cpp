@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -51,7 +52,50 @@ class ListView : public QListView {
   std::function<void(int row)> onDblClick;
   std::function<void()> onEnter;
 
+  // Shows an entry, scrolling from the top only as far as needed. A list
+  // that is not on the screen yet has no true height: it does so when shown.
+  void ShowEntry(const QModelIndex& index) {
+    if (!isVisible()) {
+      pendingEntry_ = index;
+      return;
+    }
+    pendingEntry_ = QPersistentModelIndex();
+    scrollToTop();
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+  }
+
+  // For an accessibility tool the current entry of a list is the focused
+  // one; a list without the keyboard keeps its current entry aside (it
+  // stays selected), so that only the list that has the focus has one.
+  void Park() {
+    if (hasFocus() || !selectionModel() || !currentIndex().isValid()) return;
+    parked_ = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+  // The current entry, parked or not.
+  QModelIndex Cursor() const { return parked_.isValid() ? QModelIndex(parked_) : currentIndex(); }
+
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (parked_.isValid() && selectionModel()) {
+      // Taking it back must not scroll: a click that gave the focus is still
+      // on its way to the entry under the mouse.
+      const bool scroll = hasAutoScroll();
+      setAutoScroll(false);
+      selectionModel()->setCurrentIndex(parked_, QItemSelectionModel::NoUpdate);
+      setAutoScroll(scroll);
+    }
+    parked_ = QPersistentModelIndex();
+    QListView::focusInEvent(e);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QListView::focusOutEvent(e);
+    Park();
+  }
+  void showEvent(QShowEvent* e) override {
+    QListView::showEvent(e);
+    if (pendingEntry_.isValid()) ShowEntry(pendingEntry_);
+  }
   void mousePressEvent(QMouseEvent* e) override {
     afterDoubleClick_ = false;
     QListView::mousePressEvent(e);
@@ -99,6 +143,8 @@ class ListView : public QListView {
 
  private:
   bool afterDoubleClick_ = false;
+  QPersistentModelIndex parked_;
+  QPersistentModelIndex pendingEntry_;
 };
 
 // Rows of the item height the control was given; the directory list's rows
@@ -117,7 +163,27 @@ class ItemDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     QStyleOptionViewItem shifted(option);
     shifted.rect.adjust(index.data(kLevelRole).toInt() * fc::kIndentPerLevel, 0, 0, 0);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    shifted.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, shifted, index);
+    if (focused) DrawFocusRect(painter, shifted.rect);
+  }
+
+ private:
+  // The current entry of the list that has the focus gets a dotted frame
+  // that inverts every other pixel under it, so that it shows on the
+  // selection's colour and on the background alike.
+  static void DrawFocusRect(QPainter* painter, const QRect& r) {
+    if (r.width() < 2 || r.height() < 2) return;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter->setBrushOrigin(r.topLeft());
+    const QBrush dots(Qt::white, Qt::Dense4Pattern);
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), dots);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dots);
+    painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), dots);
+    painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), dots);
+    painter->restore();
   }
 };
 
@@ -357,7 +423,8 @@ void TDirectoryListBox::Show() {
   if (current >= 0) {
     const QModelIndex index = model->index(current, 0);
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    view->scrollTo(index);
+    view->ShowEntry(index);
+    view->Park();
   }
 }
 
@@ -376,7 +443,7 @@ std::vector<std::string> TDirectoryListBox::ItemTexts() const {
 int TDirectoryListBox::ItemIndex() const {
   ListView* view = ViewOf(this);
   if (view) {
-    const QModelIndex index = view->currentIndex();
+    const QModelIndex index = view->Cursor();
     if (index.isValid() && view->selectionModel()->isSelected(index)) return index.row();
     return -1;
   }
@@ -490,6 +557,7 @@ void TFileListBox::SetItemIndex(int index) {
   const QModelIndex at = view->model()->index(index, 0);
   view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
   view->scrollTo(at);
+  view->Park();
 }
 
 std::string TFileListBox::FileName() const {

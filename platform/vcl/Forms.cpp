@@ -117,6 +117,11 @@ struct TForm::Impl {
       if (icons.SystemMenu && icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
       if (icons.SystemMenu && icons.Maximize) flags |= Qt::WindowMaximizeButtonHint;
     }
+    // A screen reader announces the main window as a frame and the others
+    // as dialogs, each with its caption.
+    SetAccessibleRole(window, self->borderStyle_ == TFormBorderStyle::bsDialog
+                                  ? QAccessible::Dialog
+                                  : QAccessible::Window);
     const bool wasVisible = window->isVisible();
     window->setWindowFlags(flags);
     if (wasVisible) window->show();
@@ -129,6 +134,12 @@ struct TForm::Impl {
     }
     // A request from outside: the close box, Alt+F4, the task list.
     if (Application && Application->MainForm() == self) {
+      // While a dialog or a box of the program is up, the main window is
+      // out of reach: it ignores close requests as it ignores clicks.
+      if (AnyModal()) {
+        e->ignore();
+        return;
+      }
       e->accept();
       Application->Terminate();
       return;
@@ -140,6 +151,14 @@ struct TForm::Impl {
       return;
     }
     e->accept();
+  }
+
+  static bool AnyModal() {
+    if (QApplication::activeModalWidget()) return true;
+    if (!Application) return false;
+    for (TForm* form : Application->Forms())
+      if (form->Modal()) return true;
+    return false;
   }
 
   bool HandleKey(QKeyEvent* e) {
@@ -314,6 +333,10 @@ void TForm::Show() {
     impl_->placed = true;
     if (position_ == TPosition::poScreenCenter) impl_->Center();
   }
+  // The main window carries the application's title under its icon and in
+  // the task list; its caption stays its own.
+  if (Application && Application->MainForm() == this && !Application->Title().empty())
+    SetWindowIconName(impl_->window, ToQ(Application->Title()));
   impl_->window->show();
   impl_->window->raise();
   impl_->window->activateWindow();
@@ -445,6 +468,8 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
+  if (mainForm_ && mainForm_->Widget() && mainForm_->Widget()->isVisible())
+    SetWindowIconName(mainForm_->Widget(), ToQ(title_));
 }
 
 void TApplication::Register(TForm* form) {

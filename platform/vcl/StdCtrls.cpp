@@ -69,6 +69,10 @@ void TLabel::SetCaption(const std::string& caption) {
   Resize();
 }
 
+std::string TLabel::AccessibleText() const {
+  return StripAccel(FromQ(DisplayText(caption_)));
+}
+
 void TLabel::SetAutoSize(bool autoSize) {
   autoSize_ = autoSize;
   Resize();
@@ -93,6 +97,7 @@ void TLabel::SetFocusControl(TControl* control) {
   label->setBuddy(control ? control->Widget() : nullptr);
   label->setText(DisplayText(caption_));
   if (control) control->SetAccessibleLabel(caption_);
+  UpdateAccessibleName();
   Resize();
 }
 

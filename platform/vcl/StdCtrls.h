@@ -23,6 +23,9 @@ class TLabel : public TControl {
  protected:
   void ApplyFont() override;
   std::string RoleName() const override { return "Label"; }
+  // The text as shown, each stored line end one line break, without the
+  // access-key marker.
+  std::string AccessibleText() const override;
 
  private:
   void Resize();

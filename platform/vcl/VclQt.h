@@ -2,6 +2,7 @@
 // it includes Qt headers.
 #pragma once
 
+#include <QAccessible>
 #include <QFont>
 #include <QPixmap>
 #include <QString>
@@ -39,5 +40,15 @@ std::vector<QPixmap> SplitGlyph(const char* const* xpm, int count);
 // otherwise), or ends the program with one line and status 1 when no
 // display can be opened.
 void ChooseDisplay();
+
+// Gives the platform's widgets their roles for accessibility tools (a form
+// is a frame or a dialog, a panel a plain grouping, a message box an alert).
+// Safe to call more than once; does nothing before the application exists.
+void InstallAccessibility();
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// The name a window shows under its icon while minimised and in the task
+// list (the window system's icon name), apart from its caption.
+void SetWindowIconName(QWidget* window, const QString& name);
 
 }  // namespace vcl::detail

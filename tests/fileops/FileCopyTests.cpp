@@ -380,6 +380,47 @@ TEST_F(FileOpsCopy, LongHostNamesAreKept) {
   EXPECT_EQ(Names("c/sounds"), std::vector<std::string>{"ding.wav"});
 }
 
+// An 8.3 host name in any case arrives byte for byte, by copy and by move,
+// however the program spells the source; an entry of the target that
+// answers to its DOS name keeps its own host name.
+TEST_F(FileOpsCopy, EightThreeHostNamesKeepTheirCase) {
+  struct Case {
+    const char* host;    // in c/sounds
+    const char* given;   // the source as the program names it
+    const char* target;  // a directory
+    bool move;
+    const char* arrives;  // host path under the root
+  } cases[] = {
+      {"Kick.wav", "c:\\sounds\\kick.wav", "C:\\DEST", false, "c/dest/Kick.wav"},
+      {"sNaRe.WAV", "C:\\SOUNDS\\SNARE.WAV", "D:\\", false, "d/sNaRe.WAV"},
+      {"HiHat.wav", "c:\\sounds\\hihat.wav", "C:\\DEST", true, "c/dest/HiHat.wav"},
+      {"Tom.wav", "c:\\sounds\\tom.wav", "D:\\", true, "d/Tom.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    drives_.WriteFile(std::string("c/sounds/") + c.host, c.host);
+    if (c.move)
+      FileOps::MoveFileTo(c.given, c.target);
+    else
+      FileOps::CopyFileTo(c.given, c.target);
+    const std::string arrived = c.arrives;
+    const std::string folder = arrived.substr(0, arrived.rfind('/'));
+    const std::vector<std::string> names = Names(folder);
+    EXPECT_NE(std::find(names.begin(), names.end(), arrived.substr(arrived.rfind('/') + 1)),
+              names.end());
+    EXPECT_EQ(drives_.ReadFile(arrived), c.host);
+  }
+  // The target already has an entry that answers to KICK.WAV: it is
+  // replaced under its own name, and no second entry appears.
+  drives_.WriteFile("c/sounds/Kick.wav", "newer");
+  FileOps::CopyFileTo("c:\\sounds\\kick.wav", "C:\\DEST");
+  EXPECT_EQ(drives_.ReadFile("c/dest/Kick.wav"), "newer");
+  drives_.WriteFile("c/other/KICK.WAV", "other");
+  FileOps::CopyFileTo("c:\\other\\kick.wav", "C:\\DEST");
+  EXPECT_EQ(drives_.ReadFile("c/dest/Kick.wav"), "other");
+  EXPECT_EQ(Names("c/dest"), (std::vector<std::string>{"HiHat.wav", "Kick.wav"}));
+}
+
 }  // namespace
 
 namespace {

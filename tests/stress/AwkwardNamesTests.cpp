@@ -108,10 +108,9 @@ TEST_F(AwkwardNamesTest, EachNameIsSelectedDescribedCopiedAndMovedKeepingItsLong
     const auto listed = ListedNames(drives->Host("c/names"));
     const std::string item = listed.at(c.hostName);
     const std::string bytes = drives->ReadFile("c/names/" + c.hostName);
-    // A name that is its own DOS name arrives as listed (DOS names have no
-    // case); any other arrives under its long name.
-    const bool ownName = item == dos::ascii::Lower(c.hostName);
-    const std::string arrives = ownName ? item : c.hostName;
+    // Every name arrives as it is on the host, byte for byte: a long name
+    // and an 8.3 name in any case alike.
+    const std::string arrives = c.hostName;
     const TreePicture before = PictureOf(drives->Root() + "/c");
     messages.clear();
 

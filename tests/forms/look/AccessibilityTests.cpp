@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
 
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
@@ -19,7 +20,7 @@
 namespace looktest {
 namespace {
 
-// Panels are frames to Qt and read with the frame's role (Border).
+// Panels are plain groupings with nothing to speak.
 struct NameRow {
   TControl* control;
   std::string name;
@@ -31,16 +32,13 @@ std::string AccessibleName(QWidget* w) {
   return iface ? iface->text(QAccessible::Name).toStdString() : "(no interface)";
 }
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // Every control of the window is in the table, with its name and role.
 void CheckNames(TForm* form, const std::string& title, const std::vector<NameRow>& rows) {
   SCOPED_TRACE(form->Name());
   EXPECT_EQ(AccessibleName(form->Widget()), title);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Widget());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), form == frmSound ? QAccessible::Window : QAccessible::Dialog);
   for (TControl* control : AllControls(form)) {
     const NameRow* row = nullptr;
     for (const NameRow& r : rows)
@@ -65,23 +63,72 @@ void CheckNames(TForm* form, const std::string& title, const std::vector<NameRow
       continue;
     }
     // Spaces around a caption (" &Delete") are not spoken.
-    EXPECT_EQ(Trimmed(name), row->name) << control->Name();
+    EXPECT_EQ(name, row->name) << control->Name();
     EXPECT_EQ(w->accessibleName().toStdString(), name) << control->Name();
   }
 }
 
 class AccessibilityTest : public LookTest {};
 
+// The items of a list that have the focused state, as a reader sees them.
+std::vector<std::string> FocusedItems(TControl* list) {
+  std::vector<std::string> out;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list->Widget());
+  for (int i = 0; iface && i < iface->childCount(); ++i) {
+    QAccessibleInterface* item = iface->child(i);
+    if (item && item->state().focused) out.push_back(item->text(QAccessible::Name).toStdString());
+  }
+  return out;
+}
+
+// Only the item that has the keyboard is focused: the current entry of a
+// list the focus has left is not, and comes back when the focus does.
+TEST_F(AccessibilityTest, OnlyTheItemWithTheFocusIsFocused) {
+  CreateWindows();
+  TfrmSound* m = frmSound;
+  Activate(m);
+  m->filMain->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return m->filMain->Focused(); }));
+  PressKey(m, Qt::Key_Down);
+  PressKey(m, Qt::Key_Down);
+  ASSERT_EQ(m->filMain->ItemIndex(), 1);
+  EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{"ding.wav"});
+  EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{});
+
+  m->dirMain->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return m->dirMain->Focused(); }));
+  EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{});
+  EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{"sounds"});
+  // The selection stays where it was.
+  EXPECT_EQ(m->filMain->ItemIndex(), 1);
+  EXPECT_EQ(m->dirMain->ItemIndex(), 1);
+
+  // Back in the file list, the keyboard goes on from the same entry.
+  m->filMain->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return m->filMain->Focused(); }));
+  EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{"ding.wav"});
+  EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{});
+  PressKey(m, Qt::Key_Up);
+  EXPECT_EQ(m->filMain->ItemIndex(), 0);
+
+  // A dialog over the window takes the focus out of both lists.
+  WhileShown([] { frmSound->cmdCopyClick(frmSound->cmdCopy); },
+             [&](TForm*) {
+               EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{});
+               EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{});
+             });
+}
+
 TEST_F(AccessibilityTest, MainWindow) {
   CreateWindows();
   TfrmSound* m = frmSound;
   const std::vector<NameRow> rows = {
-      {m->pnlPath, "Panel", QAccessible::Border},
+      {m->pnlPath, "", QAccessible::Grouping},
       {m->drvMain, "Drive", QAccessible::ComboBox},
       {m->dirMain, "Directories", QAccessible::List},
       {m->filMain, "Files", QAccessible::List},
       {m->lblNumWavs, "Total wav's: 2", QAccessible::StaticText},
-      {m->pnlCmd, "Panel", QAccessible::Border},
+      {m->pnlCmd, "", QAccessible::Grouping},
       {m->cmdPlay, "Play", QAccessible::Button},
       {m->cmdCopy, "Copy", QAccessible::Button},
       {m->cmdMove, "Move", QAccessible::Button},
@@ -98,6 +145,9 @@ TEST_F(AccessibilityTest, MainWindow) {
   m->filMainClick(m->filMain);
   const std::string facts = AccessibleName(m->lblInfo->Widget());
   EXPECT_EQ(facts.rfind("Filename: ding.wav", 0), 0u) << facts;
+  // Its three lines are read as three lines.
+  EXPECT_EQ(std::count(facts.begin(), facts.end(), '\n'), 2) << facts;
+  EXPECT_EQ(facts.find('\r'), std::string::npos) << facts;
 
   // The menu bar's menus read their captions without '&'.
   QMenuBar* bar = m->Widget()->findChild<QMenuBar*>();
@@ -112,19 +162,31 @@ TEST_F(AccessibilityTest, MainWindow) {
 
 TEST_F(AccessibilityTest, DestinationDialog) {
   CreateWindows();
-  WhileShown([] { frmSound->cmdCopyClick(frmSound->cmdCopy); },
-             [](TForm*) {
-               TfrmCopy* d = frmCopy;
-               CheckNames(d, "Copy files",
-                          {
-                              {d->lblInfo, "Select the destination:", QAccessible::StaticText},
-                              {d->drvCopy, "Drive", QAccessible::ComboBox},
-                              {d->dirCopy, "Directories", QAccessible::List},
-                              {d->cmdCopy, "Copy", QAccessible::Button},
-                              {d->cmdOK, "Ok", QAccessible::Button},
-                              {d->cmdCancel, "Cancel", QAccessible::Button},
-                          });
-             });
+  WhileShown(
+      [] { frmSound->cmdCopyClick(frmSound->cmdCopy); },
+      [](TForm*) {
+        TfrmCopy* d = frmCopy;
+        CheckNames(d, "Copy files",
+                   {
+                       {d->lblInfo, "Select the destination:", QAccessible::StaticText},
+                       // Named by the label above it.
+                       {d->drvCopy, "Select the destination:", QAccessible::ComboBox},
+                       {d->dirCopy, "Directories", QAccessible::List},
+                       {d->cmdCopy, "Copy", QAccessible::Button},
+                       {d->cmdOK, "Ok", QAccessible::Button},
+                       {d->cmdCancel, "Cancel", QAccessible::Button},
+                   });
+        // The label and the selector point at each other.
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(d->lblInfo->Widget());
+        QAccessibleInterface* drive = QAccessible::queryAccessibleInterface(d->drvCopy->Widget());
+        ASSERT_TRUE(label && drive);
+        const auto labelled = label->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1);
+        EXPECT_EQ(labelled.front().first->object(), d->drvCopy->Widget());
+        const auto labels = drive->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->object(), d->lblInfo->Widget());
+      });
   // The action button's name follows the caption the opener sets.
   WhileShown([] { frmSound->cmdMoveClick(frmSound->cmdMove); },
              [](TForm*) {
@@ -160,7 +222,7 @@ TEST_F(AccessibilityTest, AboutBox) {
         CheckNames(
             d, "About",
             {
-                {d->Panel1, "Panel", QAccessible::Border},
+                {d->Panel1, "", QAccessible::Grouping},
                 {d->ProgramIcon, "Image", QAccessible::Graphic},
                 {d->ProductName, "Belvane", QAccessible::StaticText},
                 {d->Version, "Version 1.5", QAccessible::StaticText},

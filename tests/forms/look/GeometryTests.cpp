@@ -122,7 +122,9 @@ void CheckButtonFits(TBitBtn* button) {
 void CheckLabelFits(TLabel* label) {
   auto* l = qobject_cast<QLabel*>(label->Widget());
   ASSERT_NE(l, nullptr) << label->Name();
-  const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+  // A label with a field shows its access key underlined, not the '&'.
+  const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) |
+                    (l->buddy() ? Qt::TextShowMnemonic : 0);
   const QRect needed =
       QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 10000), flags, l->text());
   EXPECT_LE(needed.width(), l->width()) << label->Name() << " is cut at the side";
@@ -207,7 +209,7 @@ TEST_F(GeometryTest, DestinationDialogInEachMode) {
       EXPECT_EQ(d->Widget()->findChild<QMenuBar*>(), nullptr);
       CheckCentred(d);
       const std::vector<Row> rows = {
-          {d->lblInfo, d, {22, 4, 130, 16}, Sizing::SizesToText},
+          {d->lblInfo, d, {22, 4, 130, 16}},
           {d->drvCopy, d, {23, 23, 162, 22}},
           {d->dirCopy, d, {24, 48, 161, 81}},
           {d->cmdCopy, d, {24, 136, 161, 33}, Sizing::Fixed, mode.actionVisible},
@@ -218,8 +220,8 @@ TEST_F(GeometryTest, DestinationDialogInEachMode) {
       CheckNoOverlap(rows);
       EXPECT_EQ(qobject_cast<QLabel*>(d->lblInfo->Widget())->text().toStdString(),
                 "Select the destination:");
-      // The label grows to its text but stays clear of the drive selector.
-      EXPECT_LE(d->lblInfo->Widget()->geometry().bottom(), 22);
+      // The label holds its text in the table's bounds.
+      CheckLabelFits(d->lblInfo);
       for (TBitBtn* b : std::vector<TBitBtn*>{d->cmdCopy, d->cmdOK, d->cmdCancel})
         CheckButtonFits(b);
       EXPECT_EQ(qobject_cast<QPushButton*>(d->cmdCancel->Widget())->text().toStdString(), "Cancel");
@@ -240,14 +242,13 @@ TEST_F(GeometryTest, RenameDialog) {
                CheckClientArea(d, 427, 99);
                CheckCentred(d);
                const std::vector<Row> rows = {
-                   {d->lblFrom, d, {8, 16, 34, 16}, Sizing::SizesToText},
-                   {d->lblTo, d, {8, 48, 20, 16}, Sizing::SizesToText},
-                   {d->txtOriFile, d, {56, 16, 257, 24}},
-                   {d->txtDestName, d, {56, 48, 257, 24}},
-                   {d->cmdOk, d, {328, 16, 89, 33}},
-                   {d->cmdCancel, d, {328, 56, 89, 33}},
+                   {d->lblFrom, d, {8, 16, 34, 16}},      {d->lblTo, d, {8, 48, 20, 16}},
+                   {d->txtOriFile, d, {56, 16, 257, 24}}, {d->txtDestName, d, {56, 48, 257, 24}},
+                   {d->cmdOk, d, {328, 16, 89, 33}},      {d->cmdCancel, d, {328, 56, 89, 33}},
                };
                CheckRows(rows);
+               CheckLabelFits(d->lblFrom);
+               CheckLabelFits(d->lblTo);
                // The edit fields are 24 high at 16 and 48: the table lets them touch
                // the buttons' column only, never each other or the labels.
                CheckNoOverlap(rows);

@@ -227,12 +227,16 @@ TEST_F(KeyboardTest, RenameDialogAccessKeys) {
 // elsewhere an '&' would show as written.
 TEST_F(KeyboardTest, LabelsWithoutFieldHaveNoAccessKey) {
   CreateWindows();
-  for (TLabel* l : std::vector<TLabel*>{frmSound->lblNumWavs, frmSound->lblInfo, frmCopy->lblInfo,
-                                        AboutBox->ProductName, AboutBox->Version,
-                                        AboutBox->Copyright, AboutBox->Comments}) {
+  for (TLabel* l :
+       std::vector<TLabel*>{frmSound->lblNumWavs, frmSound->lblInfo, AboutBox->ProductName,
+                            AboutBox->Version, AboutBox->Copyright, AboutBox->Comments}) {
     EXPECT_EQ(qobject_cast<QLabel*>(l->Widget())->buddy(), nullptr) << l->Name();
     EXPECT_EQ(l->Caption().find('&'), std::string::npos) << l->Name();
   }
+  // The destination dialog's label names the drive selector for a screen
+  // reader, but has no access key to it.
+  EXPECT_EQ(qobject_cast<QLabel*>(frmCopy->lblInfo->Widget())->buddy(), frmCopy->drvCopy->Widget());
+  EXPECT_EQ(frmCopy->lblInfo->Caption().find('&'), std::string::npos);
 }
 
 }  // namespace

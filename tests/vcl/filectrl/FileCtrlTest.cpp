@@ -483,6 +483,77 @@ TEST_F(FileCtrlWidgetTest, SelectorRefusesALetterItDoesNotList) {
   EXPECT_TRUE(events_.empty());
 }
 
+// The list scrolls only as far as needed to show its current entry: the root
+// and the parents stay in sight while they fit above it, whether the list
+// was filled before its window was shown or while it is up.
+TEST_F(FileCtrlWidgetTest, DirectoryListScrollsOnlyAsFarAsTheCurrentEntryNeeds) {
+  drives_.MakeDir("c/sounds/zeta");
+  drives_.MakeDir("c/sounds/omega");
+  drives_.MakeDir("c/a/b/c/d/e/f");
+  TDirectoryListBox* list = NewDirList();
+  list->SetBounds(24, 48, 161, 81);  // the destination dialog's: four rows and a bit
+  auto topRow = [&] {
+    QAbstractItemView* v = View(list);
+    return v->indexAt(QPoint(1, 1)).row();
+  };
+  auto fullyShown = [&](int row) {
+    QAbstractItemView* v = View(list);
+    return v->viewport()->rect().contains(v->visualRect(v->model()->index(row, 0)));
+  };
+  // c:\, sounds, keep, omega, sub, zeta: the current entry (1) needs no
+  // scrolling at all.
+  list->SetDirectory("c:\\sounds");
+  ShowForm();
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(topRow(), 0);
+  // c:\ a b c d e (current, row 5) f: scrolled just far enough for row 5.
+  list->SetDirectory("c:\\a\\b\\c\\d\\e");
+  EXPECT_EQ(list->ItemIndex(), 5);
+  EXPECT_TRUE(fullyShown(5));
+  const int rowsShown = View(list)->viewport()->height() / 16;
+  EXPECT_EQ(topRow(), 5 - rowsShown + 1);
+  // Back up to a short list while shown, then filled while hidden.
+  list->SetDirectory("c:\\sounds");
+  EXPECT_EQ(topRow(), 0);
+  form_->Hide();
+  list->SetDirectory("c:\\a\\b\\c\\d\\e");
+  list->SetDirectory("c:\\sounds");
+  ShowForm();
+  EXPECT_EQ(topRow(), 0);
+}
+
+// The current entry of the list that has the focus wears a dotted frame that
+// inverts every other pixel of its edge; the other list's current entry has
+// none, and the frame moves with the focus.
+TEST_F(FileCtrlWidgetTest, TheListWithTheFocusShowsAFocusRectangle) {
+  TFileListBox* files = NewFileList();
+  TDirectoryListBox* dirs = NewDirList();
+  ShowForm();
+  form_->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
+  files->SetItemIndex(0);
+  // Pixels of the entry's top edge that are the inverse of what lies inside
+  // the entry (its selection colour).
+  auto dots = [](TControl* list, int row) {
+    QAbstractItemView* v = View(list);
+    const QRect r = v->visualRect(v->model()->index(row, 0));
+    const QImage image = v->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb inside = image.pixel(r.right() - 2, r.center().y()) & 0xFFFFFF;
+    int n = 0;
+    for (int x = r.right() - 40; x < r.right(); ++x)
+      if ((image.pixel(x, r.top()) & 0xFFFFFF) == (inside ^ 0xFFFFFF)) ++n;
+    return n;
+  };
+  files->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files->Focused(); }));
+  EXPECT_GE(dots(files, 0), 15);
+  EXPECT_EQ(dots(dirs, 1), 0);
+  dirs->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dirs->Focused(); }));
+  EXPECT_EQ(dots(files, 0), 0);
+  EXPECT_GE(dots(dirs, 1), 15);
+}
+
 // --- Accessibility --------------------------------------------------------------
 
 TEST_F(FileCtrlWidgetTest, ControlsAreNamedForAccessibility) {

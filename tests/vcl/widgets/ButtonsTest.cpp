@@ -207,4 +207,43 @@ TEST(WidgetsGlyph, MarginPutsTheGlyphThatFarFromTheLeftEdge) {
   EXPECT_EQ(LeftmostColumn(b->Widget(), qRgb(0, 0, 255)), 7) << "the greyed image, same place";
 }
 
+// A disabled button's caption is drawn greyed and etched, as the style draws
+// disabled text: no pixel of it stays in the caption's own colour, and the
+// etch is there in the light colour. With a glyph at a margin and without.
+TEST(WidgetsBitBtnLook, ADisabledCaptionIsGreyedAndEtched) {
+  TForm form(nullptr);
+  form.SetClientSize(120, 80);
+  auto* plain = new TBitBtn(&form, &form);
+  plain->SetBounds(0, 0, 120, 40);
+  plain->SetCaption("&Play");
+  auto* glyph = new TBitBtn(&form, &form);
+  glyph->SetBounds(0, 40, 120, 40);
+  glyph->SetGlyph(kTwoImages, 2);
+  glyph->SetMargin(2);
+  glyph->SetCaption("&Play");
+  form.Show();
+  for (TBitBtn* b : {plain, glyph}) {
+    SCOPED_TRACE(b == plain ? "without a glyph" : "with a glyph at a margin");
+    auto count = [&](QRgb colour) {
+      const QImage image = b->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int n = 0;
+      // The caption's part of the button, inside its bevel.
+      for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 30; x < image.width() - 4; ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+      return n;
+    };
+    const QPalette& pal = b->Widget()->palette();
+    const QRgb text = pal.color(QPalette::Active, QPalette::ButtonText).rgb();
+    const QRgb greyed = pal.color(QPalette::Disabled, QPalette::ButtonText).rgb();
+    const QRgb light = pal.color(QPalette::Disabled, QPalette::Light).rgb();
+    ASSERT_NE(text & 0xFFFFFF, greyed & 0xFFFFFF);
+    EXPECT_GT(count(text), 10) << "the enabled caption";
+    b->SetEnabled(false);
+    EXPECT_EQ(count(text), 0) << "the disabled caption keeps its enabled colour";
+    EXPECT_GT(count(greyed), 10) << "no greyed caption";
+    EXPECT_GT(count(light), 10) << "no etch";
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // accessible names of the base control.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -98,7 +99,7 @@ TEST(WidgetsFonts, PeriodFacesMapToTheInstalledSansAtThePixelHeight) {
   for (const auto& c : cases) {
     label->SetFont(c.font);
     const QFont f = label->Widget()->font();
-    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("DejaVu Sans")) << c.font.Name;
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans")) << c.font.Name;
     EXPECT_EQ(f.pixelSize(), c.pixels);
     EXPECT_EQ(f.bold(), c.font.Bold);
     EXPECT_EQ(label->Widget()->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF,
@@ -188,14 +189,37 @@ TEST(WidgetsAccessibility, NamesComeFromCaptionsLabelsOrRoles) {
   button->SetKind(TBitBtnKind::bkClose);
   auto* plainLabel = new TLabel(&form, &form);
   plainLabel->SetCaption("Files: 3");
+  // Spaces that lay a caption out are no part of its name.
+  auto* padded = new TBitBtn(&form, &form);
+  padded->SetCaption(" &Delete ");
+  // Each stored line end (LF CR, CR LF, LF) is one line break.
+  auto* lines = new TLabel(&form, &form);
+  lines->SetCaption("one\n\rtwo\r\nthree\nfour");
 
   struct Case {
     TControl* control;
     const char* name;
-  } cases[] = {{panel, "Panel"}, {image, "Image"},  {plainEdit, "Edit"},     {namedEdit, "To:"},
-               {label, "To:"},   {button, "Close"}, {plainLabel, "Files: 3"}};
-  for (const auto& c : cases)
+    QAccessible::Role role;
+  } cases[] = {
+      // A panel only groups: a reader has nothing to speak for it.
+      {panel, "", QAccessible::Grouping},
+      {image, "Image", QAccessible::StaticText},  // no picture yet
+      {plainEdit, "Edit", QAccessible::EditableText},
+      {namedEdit, "To:", QAccessible::EditableText},
+      {label, "To:", QAccessible::StaticText},
+      {button, "Close", QAccessible::Button},
+      {plainLabel, "Files: 3", QAccessible::StaticText},
+      {padded, "Delete", QAccessible::Button},
+      {lines, "one\ntwo\nthree\nfour", QAccessible::StaticText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(c.control->Widget()->accessibleName().toStdString(), c.name);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.control->Widget());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(iface->role(), c.role);
+  }
 
   // Kept up to date when captions change.
   label->SetCaption("&New name:");
@@ -203,6 +227,25 @@ TEST(WidgetsAccessibility, NamesComeFromCaptionsLabelsOrRoles) {
   EXPECT_EQ(namedEdit->Widget()->accessibleName(), QStringLiteral("New name:"));
   EXPECT_EQ(label->Widget()->accessibleName(), QStringLiteral("New name:"));
   EXPECT_EQ(button->Widget()->accessibleName(), QStringLiteral("Done"));
+}
+
+// A window is a frame to a screen reader, a dialog a dialog, each named by
+// its caption; the role follows a border style set after the window exists.
+TEST(WidgetsAccessibility, WindowsAreFramesAndDialogs) {
+  TForm window(nullptr);
+  window.SetCaption("Belvane");
+  TForm dialog(nullptr);
+  dialog.SetCaption("Copy files");
+  QAccessibleInterface* dialogIface = QAccessible::queryAccessibleInterface(dialog.Widget());
+  ASSERT_NE(dialogIface, nullptr);
+  EXPECT_EQ(dialogIface->role(), QAccessible::Window);
+  dialog.SetBorderStyle(TFormBorderStyle::bsDialog);
+  QAccessibleInterface* windowIface = QAccessible::queryAccessibleInterface(window.Widget());
+  ASSERT_NE(windowIface, nullptr);
+  EXPECT_EQ(windowIface->role(), QAccessible::Window);
+  EXPECT_EQ(windowIface->text(QAccessible::Name).toStdString(), "Belvane");
+  EXPECT_EQ(dialogIface->role(), QAccessible::Dialog);
+  EXPECT_EQ(dialogIface->text(QAccessible::Name).toStdString(), "Copy files");
 }
 
 }  // namespace

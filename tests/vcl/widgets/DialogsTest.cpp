@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -123,6 +124,10 @@ TEST(WidgetsMessageDlg, RealBoxAnswersTheKeyboard) {
       {TMsgDlgType::mtConfirmation, yesNo, Qt::Key_Escape, mrNo, "Confirm", "&Yes"},
       {TMsgDlgType::mtInformation, ok, Qt::Key_Return, mrOk, "Information", "&OK"},
       {TMsgDlgType::mtInformation, ok, Qt::Key_Escape, mrOk, "Information", "&OK"},
+      // A button's letter alone answers, as the platform's boxes did.
+      {TMsgDlgType::mtConfirmation, yesNo, Qt::Key_Y, mrYes, "Confirm", "&Yes"},
+      {TMsgDlgType::mtConfirmation, yesNo, Qt::Key_N, mrNo, "Confirm", "&Yes"},
+      {TMsgDlgType::mtInformation, ok, Qt::Key_O, mrOk, "Information", "&OK"},
   };
   for (const auto& c : cases) {
     RealBox seen;
@@ -157,6 +162,53 @@ TEST(WidgetsMessageDlg, RealBoxGivesTheKeyboardBackToItsWindow) {
   EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
   EXPECT_TRUE(second->Focused());
   delete form;
+}
+
+// A letter that is no button's does nothing: the box stays up.
+TEST(WidgetsMessageDlg, RealBoxIgnoresOtherLetters) {
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QTest::qWait(0);
+    stayed = box->isVisible();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+  });
+  EXPECT_EQ(MessageDlg("Delete DING.WAV?", TMsgDlgType::mtConfirmation,
+                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
+            mrNo);
+  EXPECT_TRUE(stayed);
+}
+
+// A short text makes no narrow box: the box is at least as wide as its
+// caption needs in the title bar (the caption in the title font and the
+// title bar's buttons), and a long caption widens it.
+TEST(WidgetsMessageDlg, RealBoxIsWideEnoughForItsCaption) {
+  const std::string oldTitle = Application->Title();
+  auto widthFor = [](const std::string& title) {
+    Application->SetTitle(title);
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+      QWidget* box = QApplication::activeModalWidget();
+      width = box->width();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    Application->ShowException(std::runtime_error("X"));
+    return width;
+  };
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  for (const char* caption : {"Belvane version 1.5", "Belvane version 1.5 with a longer title"}) {
+    SCOPED_TRACE(caption);
+    const int width = widthFor(caption);
+    // At the least two buttons' worth beside the caption (system menu, close).
+    EXPECT_GE(width, title.horizontalAdvance(QString::fromUtf8(caption)) + 2 * 18);
+  }
+  EXPECT_GT(widthFor("Belvane version 1.5 with a longer title"), widthFor("Belvane version 1.5"));
+  Application->SetTitle(oldTitle);
 }
 
 TEST(WidgetsMessageDlg, RealBoxWrapsLongTextAtHalfTheScreen) {

@@ -366,20 +366,40 @@ TEST(WidgetsApplication, RunShowsTheMainFormUntilItClosesThenDestroysFormsNewest
   second->SetName("second");
   ASSERT_EQ(Application->MainForm(), main);
 
-  bool mainShown = false, secondShown = true;
+  bool mainShown = false, secondShown = true, mainStayed = false, boxStayed = false;
   TModalResult dialogResult = -1;
   QTimer::singleShot(0, [&] {
     WaitUntil([&] { return main->Widget()->isVisible(); });
     mainShown = main->Widget()->isVisible();
     secondShown = second->Widget()->isVisible();
-    // The main window closed from outside (the close box, Alt+F4) while a
-    // dialog is up: the dialog ends with mrCancel, then the loop.
-    ScopedModalHook hook([&](TForm*) { main->Widget()->close(); });
+    // A close request to the main window from outside (the close box,
+    // Alt+F4) while a dialog is up is ignored, as a click would be.
+    ScopedModalHook hook([&](TForm* dialog) {
+      main->Widget()->close();
+      QTest::qWait(0);
+      mainStayed = main->Widget()->isVisible() && dialog->ModalResult() == mrNone;
+      dialog->SetModalResult(mrCancel);
+    });
     dialogResult = second->ShowModal();
+    // So is one while a message box is up.
+    vcl::testing::SetMessagePresenter(nullptr);
+    QTimer::singleShot(0, [&] {
+      QWidget* box = nullptr;
+      WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
+      main->Widget()->close();
+      QTest::qWait(0);
+      boxStayed = main->Widget()->isVisible();
+      if (box) QTest::keyClick(box, Qt::Key_Return);
+    });
+    MessageDlg("Done", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    // Afterwards the close ends the loop.
+    main->Widget()->close();
   });
   EXPECT_EQ(Application->Run(), 0);
   EXPECT_TRUE(mainShown);
   EXPECT_FALSE(secondShown);
+  EXPECT_TRUE(mainStayed) << "the main window closed while the dialog was up";
+  EXPECT_TRUE(boxStayed) << "the main window closed while a box was up";
   EXPECT_EQ(dialogResult, mrCancel);
   EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "main"}));
   EXPECT_TRUE(Application->Forms().empty());

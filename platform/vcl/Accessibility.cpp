@@ -1,0 +1,51 @@
+// What accessibility tools are told about the platform's own widgets: the
+// role a window, a panel or a message box plays for a screen reader. Qt
+// would read a form as a plain filler and a panel as a frame.
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QVariant>
+#include <QWidget>
+
+#include "VclQt.h"
+
+namespace vcl::detail {
+namespace {
+
+const char* const kRoleProperty = "belvaneAccessibleRole";
+
+// Reads the role each time it is asked, so that a form whose border style
+// changes after its interface was made still tells the right one.
+class RoleWidget : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+  QAccessible::Role role() const override {
+    const QVariant role = widget()->property(kRoleProperty);
+    return role.isValid() ? static_cast<QAccessible::Role>(role.toInt())
+                          : QAccessibleWidget::role();
+  }
+};
+
+QAccessibleInterface* RoleFactory(const QString& /*className*/, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget || !widget->property(kRoleProperty).isValid()) return nullptr;
+  return new RoleWidget(widget);
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  // Factories installed last are asked first: this one must come after the
+  // application's own, which exists once the application does.
+  static bool installed = false;
+  if (installed || !QApplication::instance()) return;
+  installed = true;
+  QAccessible::installFactory(RoleFactory);
+}
+
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
+  InstallAccessibility();
+  if (widget) widget->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+}  // namespace vcl::detail
