@@ -147,6 +147,25 @@ class ListView : public QListView {
   QPersistentModelIndex pendingEntry_;
 };
 
+// The drive selector's box. Its drop-down list is as wide as its widest
+// text needs, wider than the box where it must be, so that a long entry
+// ("c: [ - no volume label - ]") shows whole instead of cut in the middle.
+class DriveBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override {
+    const QFontMetrics metrics(view()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    const int needed = widest + iconSize().width() + 16 +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    view()->setMinimumWidth(std::max(width(), needed));
+    view()->setTextElideMode(Qt::ElideRight);
+    QComboBox::showPopup();
+  }
+};
+
 // Rows of the item height the control was given; the directory list's rows
 // indented by their level.
 class ItemDelegate : public QStyledItemDelegate {
@@ -258,7 +277,7 @@ void Check(int rc) {
 // --- TDriveComboBox ------------------------------------------------------------
 
 TDriveComboBox::TDriveComboBox(TComponent* owner, TControl* parent)
-    : TControl(owner, parent, new QComboBox(ContainerWidget(parent))) {
+    : TControl(owner, parent, new DriveBox(ContainerWidget(parent))) {
   auto* box = static_cast<QComboBox*>(Widget());
   box->setEditable(false);
   box->setIconSize(QSize(16, 16));

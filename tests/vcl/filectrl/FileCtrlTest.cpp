@@ -554,6 +554,24 @@ TEST_F(FileCtrlWidgetTest, TheListWithTheFocusShowsAFocusRectangle) {
   EXPECT_GE(dots(dirs, 1), 15);
 }
 
+// The drop-down list shows each drive's text whole, however narrow the box.
+TEST_F(FileCtrlWidgetTest, DriveSelectorDropDownShowsWholeTexts) {
+  TDriveComboBox* box = NewDriveBox();
+  box->SetBounds(0, 250, 60, 22);  // narrower than "c: [SYSTEM]"
+  ShowForm();
+  auto* combo = static_cast<QComboBox*>(box->Widget());
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+  const QFontMetrics metrics(view->font());
+  for (int i = 0; i < combo->count(); ++i) {
+    SCOPED_TRACE(combo->itemText(i).toStdString());
+    const QRect row = view->visualRect(view->model()->index(i, 0));
+    EXPECT_GE(row.width(), metrics.horizontalAdvance(combo->itemText(i)) + combo->iconSize().width());
+  }
+  combo->hidePopup();
+}
+
 // --- Accessibility --------------------------------------------------------------
 
 TEST_F(FileCtrlWidgetTest, ControlsAreNamedForAccessibility) {
