@@ -567,7 +567,8 @@ TEST_F(FileCtrlWidgetTest, DriveSelectorDropDownShowsWholeTexts) {
   for (int i = 0; i < combo->count(); ++i) {
     SCOPED_TRACE(combo->itemText(i).toStdString());
     const QRect row = view->visualRect(view->model()->index(i, 0));
-    EXPECT_GE(row.width(), metrics.horizontalAdvance(combo->itemText(i)) + combo->iconSize().width());
+    EXPECT_GE(row.width(),
+              metrics.horizontalAdvance(combo->itemText(i)) + combo->iconSize().width());
   }
   combo->hidePopup();
 }

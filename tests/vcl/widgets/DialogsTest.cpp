@@ -2,6 +2,7 @@
 // answering the keyboard.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -24,7 +25,7 @@ using vcl::testing::ShownMessage;
 namespace {
 
 QFont MapBoldFont() {
-  QFont f(QStringLiteral("DejaVu Sans"));
+  QFont f(QStringLiteral("Liberation Sans"));
   f.setPointSize(8);
   f.setBold(true);
   return f;
@@ -83,6 +84,7 @@ struct RealBox {
   QPoint centreOffset;
   bool textWraps = false;
   int textHeight = 0;
+  QAccessible::Role role = QAccessible::NoRole;
 };
 
 TModalResult Drive(TMsgDlgType type, const TMsgDlgButtons& buttons, Qt::Key key, RealBox& seen,
@@ -93,6 +95,8 @@ TModalResult Drive(TMsgDlgType type, const TMsgDlgButtons& buttons, Qt::Key key,
     seen.box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_TRUE(QTest::qWaitForWindowActive(seen.box, 5000));
     seen.title = seen.box->windowTitle();
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seen.box))
+      seen.role = iface->role();
     if (auto* f = qobject_cast<QPushButton*>(QApplication::focusWidget()))
       seen.focusedText = f->text();
     for (QLabel* l : seen.box->findChildren<QLabel*>()) {
@@ -133,6 +137,7 @@ TEST(WidgetsMessageDlg, RealBoxAnswersTheKeyboard) {
     RealBox seen;
     EXPECT_EQ(Drive(c.type, c.buttons, c.key, seen), c.result) << c.title << " key " << c.key;
     EXPECT_EQ(seen.title.toStdString(), c.title);
+    EXPECT_EQ(seen.role, QAccessible::AlertMessage) << "a reader announces the box as an alert";
     EXPECT_EQ(seen.focusedText.toStdString(), c.focused);
     EXPECT_TRUE(seen.textFont.bold());
     EXPECT_EQ(seen.textFont.pointSize(), 8);
