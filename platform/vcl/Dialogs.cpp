@@ -174,10 +174,10 @@ class MessageBox : public QDialog {
   }
 
   QLabel* iconLabel = nullptr;
-  std::vector<int> letters;  // each button's access letter, upper case
   QLabel* textLabel = nullptr;
   QPushButton* first = nullptr;
   std::vector<QPushButton*> buttons;
+  std::vector<int> letters;  // each button's access letter, upper case
   TModalResult escapeResult = mrNone;
 };
 
