@@ -6,10 +6,17 @@
 # a dialog named by its caption whose label names the drive selector (and the
 # selector is labelled by it), with the focused item its own; a message box
 # is an alert.
+# The scenario runs on a session bus of its own, with a runtime folder of its
+# own, where the accessibility bus puts its socket: runs side by side never
+# meet on one bus.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
-  export E2E_A11Y_BUS=1
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (apt-get install dbus)" >&2; exit 1; }
-  exec dbus-run-session -- bash "$0" "$@"
+  command -v dbus-run-session >/dev/null ||
+    { echo "FAIL: dbus-run-session is missing (apt-get install dbus)" >&2; exit 1; }
+  runtime="$(mktemp -d /tmp/belvane-a11y-XXXXXX)"
+  status=0
+  E2E_A11Y_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
 fi
 source "$(dirname "$0")/lib.sh"
 PY=/usr/bin/python3
