@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
@@ -171,6 +172,99 @@ TEST(DosAliases, NeverTakeTheNameOfAPlainEntry) {
   EXPECT_EQ(host, world.Host("c/p/My Drum Loop.wav"));
 }
 
+// The DOS names of one folder as they were handed out before the names were
+// kept per folder: stored settings and users' habits rely on them, so they
+// never change. Plain names, case twins, long and non-ASCII names, names
+// whose first aliases collide (two pairs and a triple) and a plain name that
+// is another name's first alias.
+struct AliasCase {
+  const char* host;
+  const char* dos;
+};
+const AliasCase kFixtureAliases[] = {
+    {"ding.wav", "DING~PD9.WAV"},
+    {"DING.WAV", "DING.WAV"},
+    {"Ding.wav", "DING~B7X.WAV"},
+    {"README", "README"},
+    {"12345678.123", "12345678.123"},
+    {"longfilename.wav", "LONG~7I6.WAV"},
+    {"file.wave", "FILE~Q7I.WAV"},
+    {"My Drum Loop.wav", "MYDR~M2H.WAV"},
+    {"my drum loop.wav", "MYDR~VBT.WAV"},
+    {"a.b.c", "AB~V27.C"},
+    {".hidden", "HIDD~EG5"},
+    {".config.ini", "CONF~FDR.INI"},
+    {"name.", "NAME~248"},
+    {"a+b.wav", "AB~BN1.WAV"},
+    {"caf\xc3"
+     "\xa9"
+     ".wav",
+     "CAF~RG9.WAV"},
+    {"\xe6"
+     "\x97"
+     "\xa5"
+     "\xe6"
+     "\x9c"
+     "\xac"
+     "\xe8"
+     "\xaa"
+     "\x9e"
+     ".wav",
+     "~J17.WAV"},
+    {"Kick.wav", "KICK.WAV"},
+    {"kick.WAV", "KICK~XUR.WAV"},
+    {"Snare Drum 01.wav", "SNAR~TWD.WAV"},
+    {"Snare Drum 02.wav", "SNAR~WGW.WAV"},
+    {"Snare Drum 03.wav", "SNAR~L03.WAV"},
+    {"A long recorded sound number 1.wav", "ALON~WGH.WAV"},
+    {"A long recorded sound number 2.wav", "ALON~Q5W.WAV"},
+    {"...", "~7IX"},
+    {"~tilde~.wav", "~TILDE~.WAV"},
+    {"x", "X"},
+    {"THISISAVERYLONGNAMEWITHOUTSPACES", "THIS~OG0"},
+    {"ext.longext", "EXT~SUJ.LON"},
+    {"space .wav", "SPAC~137.WAV"},
+    {"tab\x09"
+     "name.wav",
+     "TABN~5J4.WAV"},
+    {"semi;colon.wav", "SEMI~Q1Z.WAV"},
+    {"plus+.wav", "PLUS~J1U.WAV"},
+    {"[bracket].wav", "BRAC~ZX1.WAV"},
+    {"Recording 279.wav", "RECO~PHM.WAV"},
+    {"Recording 297.wav", "RECO~QTV.WAV"},
+    {"Recording 151.wav", "RECO~02T.WAV"},
+    {"Recording 748.wav", "RECO~JOF.WAV"},
+    {"Recording 3445.wav", "RECO~5PB.WAV"},
+    {"Recording 884.wav", "RECO~9O2.WAV"},
+    {"Recording 1058.wav", "RECO~B0C.WAV"},
+    {"TAKE~W14.WAV", "TAKE~W14.WAV"},
+    {"Taken Alias.wav", "TAKE~1HM.WAV"},
+};
+
+TEST(DosAliases, AFixtureFolderKeepsTheNamesItAlwaysHad) {
+  std::vector<std::string_view> forward, backward;
+  for (const AliasCase& c : kFixtureAliases) forward.emplace_back(c.host);
+  backward.assign(forward.rbegin(), forward.rend());
+  const auto f = dos::detail::AssignDosNames(forward);
+  const auto b = dos::detail::AssignDosNames(backward);
+  const size_t n = forward.size();
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(f[i], kFixtureAliases[i].dos) << kFixtureAliases[i].host;
+    EXPECT_EQ(b[n - 1 - i], kFixtureAliases[i].dos) << kFixtureAliases[i].host;
+  }
+
+  // The same names read from a real folder, and each found by its name.
+  testsupport::TempDrives world;
+  for (const AliasCase& c : kFixtureAliases)
+    world.WriteFile(std::string("c/fix/") + c.host, c.host);
+  for (const AliasCase& c : kFixtureAliases) {
+    EXPECT_EQ(dostest::DosNameOf(world.Host("c/fix"), c.host), c.dos) << c.host;
+    std::string host;
+    ASSERT_EQ(dos::ResolveExisting(std::string("C:\\FIX\\") + c.dos, host), 0) << c.dos;
+    EXPECT_EQ(host, world.Host(std::string("c/fix/") + c.host));
+  }
+}
+
 TEST(DosAliases, AHundredThousandLongNamesOfOnePrefixStayUniqueAndOrderFree) {
   std::vector<std::string> names;
   for (int i = 0; i < 100000; ++i)
@@ -184,6 +278,18 @@ TEST(DosAliases, AHundredThousandLongNamesOfOnePrefixStayUniqueAndOrderFree) {
     ASSERT_TRUE(unique.insert(assigned[i]).second) << "duplicate " << assigned[i];
     byHost[views[i]] = assigned[i];
   }
+  // A name whose first alias no other name of the folder wants keeps it,
+  // however crowded its prefix is.
+  std::map<std::string, int> wanted;
+  for (const std::string& n : names) ++wanted[dos::detail::AliasOf(n, 3, 0)];
+  size_t kept = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string first = dos::detail::AliasOf(names[i], 3, 0);
+    if (wanted[first] != 1) continue;
+    ASSERT_EQ(assigned[i], first) << names[i];
+    ++kept;
+  }
+  EXPECT_GT(kept, 0u);
   std::shuffle(views.begin(), views.end(), std::mt19937(7));
   auto shuffled = dos::detail::AssignDosNames(views);
   for (size_t i = 0; i < views.size(); ++i) ASSERT_EQ(shuffled[i], byHost[views[i]]) << views[i];
