@@ -11,13 +11,38 @@
 
 namespace FileOps {
 
+namespace {
+
+// The size is a signed 32-bit number; a larger file reads as the largest
+// size rather than as a negative or wrapped one.
+int32_t SizeOf(const dos::Entry& entry) {
+  if (entry.size > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(entry.size);
+}
+
+}  // namespace
+
 int32_t FileSizeOf(const std::string& fileName) {
   dos::Entry entry;
   if (dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile, entry) != dos::kOk) return -1;
-  // The size is a signed 32-bit number; a larger file reads as the largest
-  // size rather than as a negative or wrapped one.
-  if (entry.size > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(entry.size);
+  return SizeOf(entry);
+}
+
+FileFacts FileFactsOf(const std::string& fileName) {
+  FileFacts facts;
+  // A pattern's first match gives a size but never an age.
+  if (fileName.find_first_of("*?") != std::string::npos) {
+    facts.size = FileSizeOf(fileName);
+    return facts;
+  }
+  dos::Entry entry;
+  if (dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile, entry) != dos::kOk) return facts;
+  facts.size = SizeOf(entry);
+  // FileAge finds what a search with no attribute asked for finds.
+  const uint8_t askedFor = dos::faHidden | dos::faSysFile | dos::faDirectory;
+  if (!fileName.empty() && (entry.attr & askedFor) == 0)
+    facts.dosStamp = static_cast<int32_t>(entry.stamp);
+  return facts;
 }
 
 TDateTime FileStampOf(const std::string& fileName) {

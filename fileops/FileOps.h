@@ -21,6 +21,15 @@ constexpr int32_t ChunkSize = 8192;
 int32_t FileSizeOf(const std::string& fileName);
 TDateTime FileStampOf(const std::string& fileName);
 bool HasAttributes(const std::string& fileName, uint16_t attributes);
+// The size and the time stamp of one file from one lookup, each as
+// FileSizeOf and FileStampOf give it: a hidden or system file has its size
+// and no stamp, so the stamp raises as FileStampOf does.
+struct FileFacts {
+  int32_t size = -1;
+  int32_t dosStamp = -1;  // -1: FileStampOf would raise
+  TDateTime Stamp() const { return FileDateToDateTime(dosStamp); }
+};
+FileFacts FileFactsOf(const std::string& fileName);
 std::string GetWindowsDir();
 
 // Copy and move.

@@ -23,11 +23,12 @@ void SetCommandsEnabled(bool enabled) {
 // The label shows three lines. Their separator is line feed, then carriage
 // return; stored texts and tests rely on that order. The time stamp is taken
 // before the label is touched, so a file that vanished leaves the label as
-// it was.
+// it was. Size and stamp come from one lookup of the file.
 void ShowFileInfo(const std::string& fileName) {
   const std::string separator = "\n\r";
-  const int32_t size = FileSizeOf(fileName);
-  const std::string stamp = DateTimeToStr(FileStampOf(fileName));
+  const FileFacts facts = FileFactsOf(fileName);
+  const int32_t size = facts.size;
+  const std::string stamp = DateTimeToStr(facts.Stamp());
   TLabel* info = frmSound->lblInfo;
   info->SetCaption("Filename: " + ExtractFileName(fileName) + separator);
   info->SetCaption(info->Caption() + "File date and time: " + stamp + separator);

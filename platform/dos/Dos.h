@@ -176,6 +176,15 @@ int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& ou
 // kFileNotFound otherwise.
 int FindFirst(const std::string& pattern, uint8_t mask, Entry& out);
 
+// The names of a directory's entries ("C:\SOUNDS") that match one of the
+// patterns (wildcards in one name part each) and pass `mask` as a search
+// does, with every attribute bit of `required` set: DOS names in lower case,
+// in lower-case order, each once. No entry is stat'ed, so read-only cannot be
+// required. Returns 0 (even when nothing matches) or an error; `out` is only
+// replaced on success.
+int ListNames(const std::string& directory, const std::vector<std::string>& patterns, uint8_t mask,
+              uint8_t required, std::vector<std::string>& out);
+
 // Attribute bits of an entry by name.
 Result<uint8_t> GetAttributes(const std::string& path);
 

@@ -239,7 +239,11 @@ int MakeHostDirs(const std::string& path) {
     cur = path.substr(0, end);
     start = end + 1;
     if (cur.empty()) continue;
-    if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (mkdir(cur.c_str(), 0700) != 0) {
+      if (errno != EEXIST) return errno;
+      continue;
+    }
+    EntryChanged(cur);
   }
   return IsHostDirectory(path) ? 0 : ENOTDIR;
 }
@@ -285,6 +289,7 @@ void ComputeWindowsDir(Table& t) {
                     std::strerror(errno) + ".";
         return;
       }
+      EntryChanged(host);
     }
     if (!IsHostDirectory(host)) {
       t.problem = "The Windows directory " + shown + " is not a folder on the host (" + host + ").";
@@ -337,6 +342,7 @@ using namespace detail;
 void Reset() {
   TablePtr().reset();
   ForgetAliases();
+  ForgetFolders();
 }
 
 const std::vector<Drive>& Drives() {

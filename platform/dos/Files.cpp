@@ -178,6 +178,7 @@ Result<int> CreateFile(const std::string& path) {
   if (exists && HeldLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
   int got = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (got < 0) return {FromErrno(errno), -1};
+  if (!exists) EntryChanged(host);
   OpenRecord r;
   r.writer = true;
   Track(got, std::move(r));
@@ -193,7 +194,10 @@ int CloseFile(int fd) {
       std::string temp = it->second.tempPath;
       OpenFiles().erase(it);
       close(fd);
-      if (!temp.empty()) unlink(temp.c_str());
+      if (!temp.empty()) {
+        unlink(temp.c_str());
+        EntryChanged(temp);
+      }
       return kOk;
     }
     if (it != OpenFiles().end()) OpenFiles().erase(it);
@@ -273,6 +277,7 @@ Result<int> CreateReplacement(const std::string& path) {
     r.tempPath = HiddenSiblingPattern(dir, host.substr(host.rfind('/') + 1));
     got = mkostemp(r.tempPath.data(), O_CLOEXEC);
     if (got < 0) return {FromErrno(errno), -1};
+    EntryChanged(r.tempPath);
   }
   // Should these fail, the new file keeps the creator's mode (mkostemp's is
   // owner-only) and owner: safe, only stricter than the file it replaces.
@@ -328,6 +333,7 @@ int CommitReplacement(int fd, bool durable) {
   auto fail = [&](ErrorCode code) {
     if (fd >= 0) close(fd);
     if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+    EntryChanged(r.targetPath);
     return code;
   };
   // The target may have been opened against writers since the replacement began.
@@ -345,6 +351,7 @@ int CommitReplacement(int fd, bool durable) {
     if (closed != 0) return fail(FromErrno(errno));
   }
   if (ErrorCode rc = NameReplacement(fd, r)) return fail(rc);
+  EntryChanged(r.targetPath);
   if (unnamed) close(fd);
   if (durable) FlushDirectory(DirectoryOfHost(r.targetPath));
   return kOk;
@@ -360,7 +367,10 @@ int AbandonReplacement(int fd) {
     OpenFiles().erase(it);
   }
   close(fd);
-  if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+  if (!r.tempPath.empty()) {
+    unlink(r.tempPath.c_str());
+    EntryChanged(r.tempPath);
+  }
   return kOk;
 }
 
@@ -396,7 +406,11 @@ int RenameEntry(const std::string& from, const std::string& to) {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     if (HeldLocked(target.st_dev, target.st_ino)) return kAccessDenied;
   }
-  return RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
+  const int rc = RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
+  // Even a failed fallback may have linked or unlinked a name.
+  EntryChanged(fromHost);
+  EntryChanged(toHost);
+  return rc;
 }
 
 int DeleteEntry(const std::string& path) {
@@ -410,6 +424,7 @@ int DeleteEntry(const std::string& path) {
     if (HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
   }
   if (unlink(host.c_str()) != 0) return FromErrno(errno);
+  EntryChanged(host);
   return kOk;
 }
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +39,72 @@ bool IsHostDirectory(const std::string& hostPath);
 bool IsValidDosChar(unsigned char c);
 // The alias of a host name at a hash width of `width` (3..7) and probe `k`.
 std::string AliasOf(std::string_view hostName, int width, uint32_t probe);
-// The DOS name of each host name of one directory ("." and ".." excluded).
+// The 8.3 name a host name has as its own, upper-cased into `out` (12
+// characters at most); its length, or 0 when the name needs an alias.
+size_t ShortNameInto(std::string_view hostName, char* out);
+// A DOS name kept without a heap allocation.
+struct ShortName {
+  char text[12];
+  uint8_t len = 0;
+  std::string_view View() const { return {text, len}; }
+};
+// The DOS name of each host name of one directory ("." and ".." excluded),
+// in time linear in the number of names.
+void AssignShortNames(const std::vector<std::string_view>& hostNames, std::vector<ShortName>& out);
 std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames);
 // The process-wide record of aliases handed out: alias -> long host name.
 void RecordAliases(const std::vector<std::string_view>& hostNames,
-                   const std::vector<std::string>& dosNames);
+                   const std::vector<ShortName>& dosNames);
 bool LookupAlias(const std::string& alias, std::string& hostName);
 void ForgetAliases();
+
+// --- Folder snapshots (Folders.cpp) ----------------------------------------
+
+// One entry of a folder as it was read: its host name (in the folder's
+// buffer of names), its DOS name, and the attributes known without a stat
+// (directory, archive, system, hidden; never read-only). The kind of a
+// symbolic link is its target's, which can change without the folder
+// changing: such an entry carries kFollowsLink and is looked at again.
+constexpr uint8_t kFollowsLink = 0x80;
+struct FolderEntry {
+  uint32_t nameAt = 0;
+  uint16_t nameLen = 0;
+  uint8_t kind = 0;
+  uint8_t dosLen = 0;
+  char dos[12];
+};
+
+struct Folder {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  bool trusted = false;  // the modification time was old enough when read
+  std::string names;
+  std::vector<FolderEntry> entries;
+  std::vector<uint32_t> byDos;  // open addressing by DOS name: entry index + 1, 0 free
+
+  std::string_view HostName(const FolderEntry& e) const {
+    return std::string_view(names).substr(e.nameAt, e.nameLen);
+  }
+  static std::string_view DosName(const FolderEntry& e) { return {e.dos, e.dosLen}; }
+  // The entry of an upper-case DOS name, or nullptr.
+  const FolderEntry* Find(std::string_view dosName) const;
+};
+
+// The folder at a host path as it is now: the snapshot kept of it while its
+// device, inode and modification time say it is unchanged, else a new
+// reading. 0, or kPathNotFound / the error of reading it.
+int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
+// The program changed the folder (or the folder of an entry): its snapshot
+// is dropped.
+void FolderChanged(const std::string& hostDir);
+void EntryChanged(const std::string& hostPath);
+void ForgetFolders();
+namespace testing {
+// The clock the trust rule reads (the real one when empty); drops every
+// snapshot.
+void SetFolderClock(std::function<timespec()> clock);
+}  // namespace testing
 
 // --- Paths (Paths.cpp) ----------------------------------------------------
 

@@ -19,18 +19,6 @@ bool HasWildcard(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
 }
 
-struct DirReader {
-  DIR* dir = nullptr;
-  explicit DirReader(const std::string& path) : dir(opendir(path.c_str())) {}
-  ~DirReader() {
-    if (dir) closedir(dir);
-  }
-};
-
-bool IsDotOrDotDot(const char* n) {
-  return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-}
-
 }  // namespace
 
 DosPath Expand(const std::string& name) {
@@ -78,42 +66,21 @@ bool IsHostDirectory(const std::string& hostPath) {
 }
 
 int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName) {
-  DirReader reader(hostDir);
-  if (!reader.dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
-  // A plain name answers first: the byte-wise smallest host name that is
-  // this 8.3 name in some case. Only names with a tilde can be aliases.
-  std::vector<std::string> names;
-  const bool maybeAlias = dosName.find('~') != std::string::npos;
-  bool found = false;
-  while (dirent* e = readdir(reader.dir)) {
-    if (IsDotOrDotDot(e->d_name)) continue;
-    std::string_view n(e->d_name);
-    if (ascii::EqualNoCase(n, dosName) && !ShortNameOf(std::string(n)).empty()) {
-      if (!found || n < hostName) hostName.assign(n);
-      found = true;
-    }
-    if (maybeAlias && !found) names.emplace_back(n);
-  }
-  if (found) return kOk;
-  if (!maybeAlias) return kFileNotFound;
-  std::vector<std::string_view> views(names.begin(), names.end());
-  std::vector<std::string> dos = AssignDosNames(views);
-  for (size_t i = 0; i < dos.size(); ++i) {
-    if (dos[i] == dosName) {
-      hostName = names[i];
-      return kOk;
-    }
-  }
-  return kFileNotFound;
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(hostDir, f)) return rc;
+  const FolderEntry* e = f->Find(dosName);
+  if (!e) return kFileNotFound;
+  hostName.assign(f->HostName(*e));
+  return kOk;
 }
 
 int DosNameInHostDir(const std::string& hostDir, const std::string& hostName,
                      std::string& dosName) {
-  std::vector<Entry> entries;
-  if (int rc = ListHostDirectory(hostDir, entries, false)) return rc;
-  for (const Entry& e : entries) {
-    if (e.hostName == hostName) {
-      dosName = e.dosName;
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(hostDir, f)) return rc;
+  for (const FolderEntry& e : f->entries) {
+    if (f->HostName(e) == hostName) {
+      dosName.assign(Folder::DosName(e));
       return kOk;
     }
   }

@@ -52,15 +52,14 @@ Pattern MakePattern(const std::string& name) {
   return p;
 }
 
-bool Matches(const Pattern& p, const std::string& dosName) {
+bool Matches(const Pattern& p, std::string_view dosName) {
   if (p.empty) return false;
   char field[11];
   bool exact = true;
   size_t dot = dosName.find('.');
-  FillField(std::string_view(dosName).substr(0, dot), field, 8, exact);
-  FillField(
-      dot == std::string::npos ? std::string_view() : std::string_view(dosName).substr(dot + 1),
-      field + 8, 3, exact);
+  FillField(dosName.substr(0, dot), field, 8, exact);
+  FillField(dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1), field + 8,
+            3, exact);
   for (int i = 0; i < 11; ++i)
     if (p.field[i] != '?' && p.field[i] != field[i]) return false;
   return true;
@@ -81,6 +80,40 @@ bool StatEntry(int dirFd, const char* name, struct stat& st) {
   return false;
 }
 
+// A search's entry with what the file itself says now: size, stamp and
+// attributes from one stat of it. False when it has gone.
+bool Describe(const std::string& hostDir, const Folder& f, const FolderEntry& fe, Entry& out) {
+  const std::string_view host = f.HostName(fe);
+  const std::string path = JoinHost(hostDir, std::string(host));
+  struct stat st;
+  if (!StatEntry(AT_FDCWD, path.c_str(), st)) return false;
+  out.dosName.assign(Folder::DosName(fe));
+  out.hostName.assign(host);
+  out.attr = AttributesOf(st, host);
+  out.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+  out.stamp = PackTime(st.st_mtime);
+  return true;
+}
+
+// The attributes of an entry known without its details: as read, or for a
+// symbolic link what its target is now. kGone when it has vanished.
+constexpr int kGone = -1;
+int KindOf(const std::string& hostDir, const Folder& f, const FolderEntry& fe) {
+  if (!(fe.kind & kFollowsLink)) return fe.kind;
+  const std::string_view host = f.HostName(fe);
+  struct stat st;
+  if (!StatEntry(AT_FDCWD, JoinHost(hostDir, std::string(host)).c_str(), st)) return kGone;
+  return AttributesOf(st, host) & ~faReadOnly;
+}
+
+Entry Undescribed(const Folder& f, const FolderEntry& fe, uint8_t kind) {
+  Entry e;
+  e.dosName.assign(Folder::DosName(fe));
+  e.hostName.assign(f.HostName(fe));
+  e.attr = kind;
+  return e;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -88,38 +121,17 @@ using namespace detail;
 
 int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool withDetails) {
   out.clear();
-  DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
-  const int fd = dirfd(dir);
-  while (dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    Entry entry;
-    entry.hostName = n;
-    unsigned char type = e->d_type;
-    if (withDetails || type == DT_UNKNOWN || type == DT_LNK) {
-      struct stat st;
-      if (!StatEntry(fd, n, st)) continue;  // vanished while listed
-      entry.attr = AttributesOf(st, entry.hostName);
-      if (withDetails) {
-        entry.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
-        entry.stamp = PackTime(st.st_mtime);
-      } else {
-        entry.attr &= uint8_t(~faReadOnly);  // only right with details
-      }
-    } else {
-      entry.attr = type == DT_DIR ? faDirectory : type == DT_REG ? faArchive : faSysFile;
-      if (n[0] == '.') entry.attr |= faHidden;
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(hostDir, f)) return rc;
+  out.reserve(f->entries.size());
+  for (const FolderEntry& fe : f->entries) {
+    Entry e;
+    if (withDetails) {
+      if (Describe(hostDir, *f, fe, e)) out.push_back(std::move(e));
+    } else if (const int kind = KindOf(hostDir, *f, fe); kind != kGone) {
+      out.push_back(Undescribed(*f, fe, uint8_t(kind)));
     }
-    out.push_back(std::move(entry));
   }
-  closedir(dir);
-  std::vector<std::string_view> names;
-  names.reserve(out.size());
-  for (const Entry& e : out) names.emplace_back(e.hostName);
-  std::vector<std::string> dos = AssignDosNames(names);
-  RecordAliases(names, dos);
-  for (size_t i = 0; i < out.size(); ++i) out[i].dosName = std::move(dos[i]);
   return kOk;
 }
 
@@ -135,10 +147,18 @@ int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& ou
   std::string dir;
   if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
   Pattern pat = MakePattern(p.parts.back());
-  std::vector<Entry> all;
-  if (int rc = ListHostDirectory(dir, all, withDetails)) return rc;
-  for (Entry& e : all)
-    if (Passes(e.attr, mask) && Matches(pat, e.dosName)) out.push_back(std::move(e));
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(dir, f)) return rc;
+  for (const FolderEntry& fe : f->entries) {
+    if (!Matches(pat, Folder::DosName(fe))) continue;
+    const int kind = KindOf(dir, *f, fe);
+    if (kind == kGone || !Passes(uint8_t(kind), mask)) continue;
+    Entry e;
+    if (!withDetails)
+      out.push_back(Undescribed(*f, fe, uint8_t(kind)));
+    else if (Describe(dir, *f, fe, e) && Passes(e.attr, mask))
+      out.push_back(std::move(e));
+  }
   std::sort(out.begin(), out.end(),
             [](const Entry& a, const Entry& b) { return a.dosName < b.dosName; });
   return kOk;
@@ -150,25 +170,15 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
     Pattern pat = MakePattern(p.parts.back());
     std::string name = ascii::Upper(p.parts.back());
     if (pat.exact) {
-      // One name: look it up instead of listing the whole directory.
+      // One name: one probe of the folder's names and one stat of the file.
       std::string dir;
       if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
       if (!IsValidDosName(name)) return kFileNotFound;
-      std::string hostName;
-      if (int rc = FindInHostDir(dir, name, hostName)) return rc;
-      struct stat st;
-      DIR* d = opendir(dir.c_str());
-      if (!d) return FromErrno(errno);
-      bool ok = StatEntry(dirfd(d), hostName.c_str(), st);
-      closedir(d);
-      if (!ok) return kFileNotFound;
+      std::shared_ptr<const Folder> f;
+      if (int rc = ReadFolder(dir, f)) return rc;
+      const FolderEntry* fe = f->Find(name);
       Entry e;
-      e.dosName = name;
-      e.hostName = hostName;
-      e.attr = AttributesOf(st, hostName);
-      e.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
-      e.stamp = PackTime(st.st_mtime);
-      if (!Passes(e.attr, mask)) return kFileNotFound;
+      if (!fe || !Describe(dir, *f, *fe, e) || !Passes(e.attr, mask)) return kFileNotFound;
       out = std::move(e);
       return kOk;
     }
@@ -177,6 +187,57 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
   if (int rc = FindEntries(pattern, mask, found, true)) return rc;
   if (found.empty()) return kFileNotFound;
   out = std::move(found.front());
+  return kOk;
+}
+
+int ListNames(const std::string& directory, const std::vector<std::string>& patterns, uint8_t mask,
+              uint8_t required, std::vector<std::string>& out) {
+  DosPath p = Expand(directory);
+  std::string dir;
+  if (int rc = ResolveDirectory(p, p.parts.size(), dir)) return rc;
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(dir, f)) return rc;
+  std::vector<Pattern> pats;
+  for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
+  // Sorted by the lower-case name as two big-endian numbers: the names are
+  // unique in the folder, at most 12 characters, and never hold a 0 byte.
+  struct Key {
+    uint64_t high;
+    uint32_t low;
+    uint32_t index;
+  };
+  std::vector<Key> keys;
+  for (size_t i = 0; i < f->entries.size(); ++i) {
+    const FolderEntry& fe = f->entries[i];
+    const int kind = KindOf(dir, *f, fe);
+    if (kind == kGone || !Passes(uint8_t(kind), mask) || (kind & required) != required) continue;
+    const std::string_view name = Folder::DosName(fe);
+    bool any = false;
+    for (const Pattern& pat : pats)
+      if ((any = Matches(pat, name))) break;
+    if (!any) continue;
+    unsigned char lower[12] = {};
+    for (size_t c = 0; c < name.size(); ++c) {
+      const unsigned char ch = static_cast<unsigned char>(name[c]);
+      lower[c] = (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch;
+    }
+    Key k{0, 0, uint32_t(i)};
+    for (int c = 0; c < 8; ++c) k.high = (k.high << 8) | lower[c];
+    for (int c = 8; c < 12; ++c) k.low = (k.low << 8) | lower[c];
+    keys.push_back(k);
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+  std::vector<std::string> names;
+  names.reserve(keys.size());
+  for (const Key& k : keys) {
+    std::string name(Folder::DosName(f->entries[k.index]));
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    names.push_back(std::move(name));
+  }
+  out = std::move(names);
   return kOk;
 }
 

@@ -495,12 +495,18 @@ TFileListBox::TFileListBox(TComponent* owner, TControl* parent)
   // The first click of a double-click has reported OnClick already.
   view->onDblClick = [this](int) { Dispatch(OnDblClick); };
   directory_ = dos::CurrentDirectory();
+  UpdateAccessibleName();
+}
+
+void TFileListBox::EnsureRead() const {
+  if (!unread_) return;
+  auto* self = const_cast<TFileListBox*>(this);
+  self->unread_ = false;
   try {
-    ReadList();
+    self->ReadList();
   } catch (const EInOutError&) {
     // An unreadable start directory gives an empty list.
   }
-  UpdateAccessibleName();
 }
 
 void TFileListBox::ReadList() {
@@ -514,6 +520,7 @@ void TFileListBox::ReadList() {
     view->selectionModel()->clear();
     view->scrollToTop();
   }
+  unread_ = false;
 }
 
 void TFileListBox::SetDirectory(const std::string& path) {
@@ -533,6 +540,7 @@ void TFileListBox::SetDirectory(const std::string& path) {
 void TFileListBox::SetMask(const std::string& mask) {
   if (mask == mask_) return;
   mask_ = mask;
+  if (unread_) return;
   try {
     ReadList();
   } catch (const EInOutError&) {
@@ -558,6 +566,7 @@ void TFileListBox::Update() {
 }
 
 int TFileListBox::ItemIndex() const {
+  EnsureRead();
   ListView* view = ViewOf(this);
   if (!view) return -1;
   const QModelIndexList rows = view->selectionModel()->selectedIndexes();
@@ -565,6 +574,7 @@ int TFileListBox::ItemIndex() const {
 }
 
 void TFileListBox::SetItemIndex(int index) {
+  EnsureRead();
   if (items_.empty() || index == ItemIndex()) return;
   if (index < -1 || index >= Count()) return;
   ListView* view = ViewOf(this);
@@ -580,6 +590,7 @@ void TFileListBox::SetItemIndex(int index) {
 }
 
 std::string TFileListBox::FileName() const {
+  EnsureRead();
   const int index = ItemIndex();
   if (index < 0 || index >= Count()) return {};
   return fc::FullFileName(directory_, items_[index]);

@@ -126,8 +126,14 @@ class TFileListBox : public TControl {
   // entered as the process's current directory first; when that or the
   // reading fails, the list stays as it was and EInOutError is raised.
   void Update();
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::vector<std::string>& Items() const { return items_; }
+  int Count() const {
+    EnsureRead();
+    return static_cast<int>(items_.size());
+  }
+  const std::vector<std::string>& Items() const {
+    EnsureRead();
+    return items_;
+  }
   int ItemIndex() const;
   // Selecting on an empty list, or the index already selected, does nothing;
   // no event is fired. -1 clears the selection.
@@ -139,12 +145,20 @@ class TFileListBox : public TControl {
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
 
+  // The list is read when its window is created or when it is first asked
+  // for, so the mask its window gives it is known by then.
+  void WindowCreated() override { EnsureRead(); }
+
  protected:
   std::string RoleName() const override { return "Files"; }
 
  private:
   // Reads the list's directory into the list; EInOutError on failure.
   void ReadList();
+  // The first reading of the start directory; one that cannot be read gives
+  // an empty list.
+  void EnsureRead() const;
+  bool unread_ = true;
   std::string directory_;
   std::string mask_ = "*.*";
   std::vector<std::string> items_;

@@ -35,24 +35,33 @@ std::string FullFileName(const std::string& directory, const std::string& name) 
 
 int ReadFileNames(const std::string& directory, const std::string& mask,
                   std::vector<std::string>& out) {
-  std::vector<std::string> names;
-  std::vector<dos::Entry> found;
   const std::vector<std::string> patterns = MaskPatterns(mask);
+  // Patterns naming one part each are matched in one pass over the folder's
+  // names; one with a path of its own is a search of its own.
+  std::vector<std::string> plain;
+  std::vector<std::string> names;
   for (const std::string& pattern : patterns) {
-    // Mask 0: ordinary, read-only and archive entries only; no hidden or
-    // system files, no directories.
+    if (pattern.find_first_of("\\/:") == std::string::npos) {
+      plain.push_back(pattern);
+      continue;
+    }
+    std::vector<dos::Entry> found;
     if (int rc = dos::FindEntries(FullFileName(directory, pattern), 0, found, false)) return rc;
-    names.reserve(names.size() + found.size());
     for (dos::Entry& e : found) {
       if (e.attr & (dos::faDirectory | dos::faHidden | dos::faSysFile | dos::faVolumeID)) continue;
       names.push_back(dos::ascii::Lower(std::move(e.dosName)));
     }
   }
-  if (patterns.empty()) {
-    // A mask of no pattern still names the directory: one that cannot be
-    // read is an error, as it is with a pattern.
-    if (int rc = dos::FindEntries(FullFileName(directory, "*.*"), 0, found, false)) return rc;
+  // Mask 0: ordinary, read-only and archive entries only; no hidden or
+  // system files, no directories. A mask of no pattern still names the
+  // directory: one that cannot be read is an error, as it is with a pattern.
+  std::vector<std::string> listed;
+  if (int rc = dos::ListNames(directory, plain, 0, 0, listed)) return rc;
+  if (names.empty()) {
+    out = std::move(listed);
+    return dos::kOk;
   }
+  names.insert(names.end(), listed.begin(), listed.end());
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   out = std::move(names);
@@ -80,8 +89,10 @@ std::vector<std::string> PathParts(const std::string& directory) {
 
 int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>& out) {
   if (directory.size() < 2 || directory[1] != ':') return dos::kPathNotFound;
-  std::vector<dos::Entry> found;
-  if (int rc = dos::FindEntries(FullFileName(directory, "*.*"), dos::faDirectory, found, false))
+  // Only the subdirectories, and no hidden or system ones: the search with
+  // the directory bit asked for passes them alone with the bit required.
+  std::vector<std::string> subdirNames;
+  if (int rc = dos::ListNames(directory, {"*.*"}, dos::faDirectory, dos::faDirectory, subdirNames))
     return rc;
 
   std::vector<DirectoryItem> items;
@@ -95,18 +106,10 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
   items.back().picture = FolderPicture::Current;
 
   const int level = int(parts.size()) + 1;
-  std::vector<DirectoryItem> subdirs;
-  for (dos::Entry& e : found) {
-    // The search with the directory bit asked for also returns the
-    // ordinary files; hidden and system directories never pass it.
-    if (!(e.attr & dos::faDirectory) || (e.attr & (dos::faHidden | dos::faSysFile))) continue;
-    std::string name = e.dosName;
-    subdirs.push_back({dos::ascii::Lower(std::move(e.dosName)), FullFileName(path, name), level,
-                       FolderPicture::Closed});
+  for (std::string& name : subdirNames) {
+    const std::string full = FullFileName(path, dos::ascii::Upper(name));
+    items.push_back({std::move(name), full, level, FolderPicture::Closed});
   }
-  std::sort(subdirs.begin(), subdirs.end(),
-            [](const DirectoryItem& a, const DirectoryItem& b) { return a.text < b.text; });
-  for (DirectoryItem& d : subdirs) items.push_back(std::move(d));
   out = std::move(items);
   return dos::kOk;
 }

@@ -78,6 +78,38 @@ TEST_F(FileOpsQueries, FileStampOf) {
   EXPECT_EQ(DateErrorOf("C:\\SOUNDS\\DING.WAV"), "Invalid argument to date encode");
 }
 
+// The one lookup that describes a file answers as the two queries do, for
+// every kind of entry: a hidden or system file has a size and no stamp.
+TEST_F(FileOpsQueries, FileFactsOfAnswersAsTheSizeAndStampQueries) {
+  SetFileTime(drives_.Host("c/sounds/ding.wav"), 1996, 3, 7, 14, 5, 10);
+  ChDir("C:\\SOUNDS");
+  const std::string names[] = {
+      "C:\\SOUNDS\\DING.WAV",
+      "ding.wav",
+      "C:\\SOUNDS\\EMPTY.WAV",
+      "C:\\SOUNDS\\RO.WAV",
+      AliasOf("C:\\SOUNDS", ".hidden.wav"),
+      "C:\\SOUNDS\\DANGLE.WAV",
+      "C:\\SOUNDS\\SUB",
+      "C:\\SOUNDS\\MISSING.WAV",
+      "C:\\NODIR\\DING.WAV",
+      "C:\\SOUNDS\\*.WAV",
+      "",
+  };
+  for (const std::string& name : names) {
+    const FileOps::FileFacts facts = FileOps::FileFactsOf(name);
+    EXPECT_EQ(facts.size, FileOps::FileSizeOf(name)) << name;
+    const std::string error = DateErrorOf(name);
+    if (error == "(no error)") {
+      EXPECT_DOUBLE_EQ(facts.Stamp(), FileOps::FileStampOf(name)) << name;
+    } else {
+      EXPECT_THROW(facts.Stamp(), EConvertError) << name;
+    }
+  }
+  EXPECT_EQ(FileOps::FileFactsOf(AliasOf("C:\\SOUNDS", ".hidden.wav")).size, 3);
+  EXPECT_EQ(FileOps::FileFactsOf("C:\\SOUNDS\\DING.WAV").dosStamp, FileAge("C:\\SOUNDS\\DING.WAV"));
+}
+
 TEST_F(FileOpsQueries, HasAttributes) {
   struct Case {
     const char* name;

@@ -1,0 +1,542 @@
+// What a large folder costs in the main window, against a folder of three
+// files and against plain tools, measured in one run through the program's
+// own windows (offscreen) and real mouse and key events:
+//   - a click on a file until the information label shows it (a plain name
+//     and a name shown by its alias), one Down step, a double-click until
+//     the sound device has its first samples: 100,000 entries against 3;
+//   - entering the folder from the directory list against
+//     `find DIR -maxdepth 1 -iname '*.wav' | sort -f`;
+//   - start-up until the main window is painted (a fresh process each time):
+//     100,000 entries against 3, and 1,000,000 against 100,000;
+//   - peak resident memory with the 100,000 folder open against a plain Qt
+//     list widget holding the same names (fresh processes too).
+// Every figure is printed with its target and whether it was met, and again
+// as the figure lines of bench/support/Figures.h for scripts/bench; a
+// measurement that fails makes the run fail (exit status 1), it is never a
+// figure.
+//
+//   bench_folders [--entries N] [--no-million]
+//
+// The folders hold empty files (every second one a WAV file, every third one
+// with a long name) except the files that are clicked and played, which are
+// short WAV files. Their modification times are set a minute back, as a
+// library's folder that nobody is writing to has.
+#include <fcntl.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/Figures.h"
+#include "forms/About1.h"
+#include "forms/Fchngdlg.h"
+#include "forms/Sound1.h"
+#include "forms/Sound2.h"
+#include "platform/dos/Dos.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win16/MMSystem.h"
+#include "tests/support/TempDrives.h"
+#include "tests/support/WavFiles.h"
+#include "tests/support/WidgetInput.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bench::Figures g_figures;
+
+// A measurement that could not be made: no figure, and the run fails.
+[[noreturn]] void Fail(const std::string& what) {
+  std::fflush(stderr);
+  g_figures.Fail("bench_folders", what);
+  std::_Exit(g_figures.ExitStatus());
+}
+
+std::string LongName(int i) {
+  return "A long recorded sound number " + std::to_string(i);
+}
+
+std::string EntryName(int i) {
+  return ((i % 3 == 0) ? LongName(i) : "S" + std::to_string(i)) + ((i % 2 == 0) ? ".wav" : ".txt");
+}
+
+void SetOldTimes(const std::string& hostPath, int secondsBack) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= secondsBack;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  if (utimensat(AT_FDCWD, hostPath.c_str(), times, 0) != 0) Fail("utimensat " + hostPath);
+}
+
+// The entries i of `indexes` (or 0..count-1), with real WAV data in the
+// files named by `sounding`.
+void MakeFolder(const std::string& dir, int count, const std::vector<int>& sounding,
+                const std::vector<int>& indexes = {}) {
+  auto make = [&](int i) {
+    const std::string path = dir + "/" + EntryName(i);
+    if (std::find(sounding.begin(), sounding.end(), i) != sounding.end()) {
+      if (!testsupport::WriteWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410))
+        Fail("writing " + path);
+      return;
+    }
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("creating " + path);
+    ::close(fd);
+  };
+  if (indexes.empty())
+    for (int i = 0; i < count; ++i) make(i);
+  else
+    for (int i : indexes) make(i);
+  SetOldTimes(dir, 60);
+}
+
+double FindSortMs(const std::string& hostDir) {
+  const std::string command =
+      "find '" + hostDir + "' -maxdepth 1 -iname '*.wav' | sort -f > /dev/null";
+  std::vector<double> runs;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) Fail("find | sort");
+    runs.push_back(Ms(Clock::now() - start));
+  }
+  return Median(runs);
+}
+
+long StatusKiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t len = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, len, key) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
+  return -1;
+}
+
+// Reports the first paint of a widget.
+class PaintWatch : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(o, e);
+  }
+};
+
+void WaitPainted(QWidget* w, PaintWatch& watch) {
+  const auto until = Clock::now() + 60s;
+  while (!watch.painted && Clock::now() < until) QApplication::processEvents();
+  if (!watch.painted) Fail("the window was never painted");
+  (void)w;
+}
+
+// --- Children: start-up and memory -------------------------------------------
+
+// As the program starts (app/main.cpp): the four windows in their order, the
+// main one shown; reports once it has been painted.
+int ProgramChild(bool memory) {
+  Application->Initialize();
+  win16::PrepareSound();
+  Application->SetTitle("Belvane version 1.5");
+  Application->CreateForm(frmSound);
+  Application->CreateForm(frmCopy);
+  Application->CreateForm(AboutBox);
+  Application->CreateForm(frmRename);
+  PaintWatch watch;
+  frmSound->Widget()->installEventFilter(&watch);
+  frmSound->Show();
+  WaitPainted(frmSound->Widget(), watch);
+  if (!memory) {
+    std::printf("painted %d\n", frmSound->filMain->Count());
+  } else {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    std::printf("rss %ld %ld %d\n", StatusKiB("VmHWM:"), StatusKiB("VmRSS:"),
+                frmSound->filMain->Count());
+  }
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// A plain Qt list widget holding the names of a file, one a line.
+int PlainListChild(const std::string& namesFile) {
+  static int argc = 1;
+  static char name[] = "plain";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QStringList names;
+  {
+    std::ifstream in(namesFile);
+    std::string line;
+    while (std::getline(in, line)) names << QString::fromStdString(line);
+  }
+  QListWidget list;
+  list.addItems(names);
+  list.resize(200, 300);
+  PaintWatch watch;
+  list.installEventFilter(&watch);
+  list.viewport()->installEventFilter(&watch);
+  list.show();
+  WaitPainted(&list, watch);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  std::printf("rss %ld %ld %d\n", StatusKiB("VmHWM:"), StatusKiB("VmRSS:"), list.count());
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Runs this program again with `args` in `cwd`; returns the time until its
+// first line came and the line.
+double RunChild(const std::vector<std::string>& args, const std::string& cwd, std::string& line) {
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0) Fail("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> all{"/proc/self/exe"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) Fail("readlink");
+  exe[n] = 0;
+  pid_t pid;
+  const auto start = Clock::now();
+  if (posix_spawn(&pid, exe, &actions, nullptr, argv.data(), environ) != 0) Fail("spawn");
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  line.clear();
+  char c;
+  double ms = -1;
+  while (read(pipefd[0], &c, 1) == 1) {
+    if (c == '\n') {
+      ms = Ms(Clock::now() - start);
+      break;
+    }
+    line += c;
+  }
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (ms < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Fail("child " + args.front() + " in " + cwd);
+  return ms;
+}
+
+double StartupMs(const std::string& hostDir, int runs, int expectListed) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    std::string line;
+    times.push_back(RunChild({"--program-child"}, hostDir, line));
+    int listed = -1;
+    if (std::sscanf(line.c_str(), "painted %d", &listed) != 1 || listed != expectListed)
+      Fail("start-up in " + hostDir + " listed " + line);
+  }
+  return Median(times);
+}
+
+long PeakKiB(const std::vector<std::string>& args, const std::string& cwd, int expectListed) {
+  std::vector<long> peaks;
+  for (int i = 0; i < 3; ++i) {
+    std::string line;
+    RunChild(args, cwd, line);
+    long hwm = 0, rss = 0;
+    int listed = -1;
+    if (std::sscanf(line.c_str(), "rss %ld %ld %d", &hwm, &rss, &listed) != 3 ||
+        listed != expectListed || hwm <= 0)
+      Fail("memory child " + args.front() + ": " + line);
+    peaks.push_back(hwm);
+  }
+  std::sort(peaks.begin(), peaks.end());
+  return peaks[peaks.size() / 2];
+}
+
+// --- The table ---------------------------------------------------------------
+
+struct Row {
+  std::string measure;
+  double ours, anchor, limit;
+  std::string unit;
+};
+std::vector<Row> g_rows;
+
+void AddRow(const std::string& measure, double ours, double anchor, double limit,
+            const std::string& unit = "ms") {
+  if (ours < 0 || anchor <= 0) Fail("no figure for " + measure);
+  g_rows.push_back({measure, ours, anchor, limit, unit});
+}
+
+int PrintTable() {
+  int missed = 0;
+  std::printf("%-52s %12s %12s %8s %8s  %s\n", "measure", "Belvane", "anchor", "ratio", "target",
+              "result");
+  for (const Row& r : g_rows) {
+    const double ratio = r.ours / r.anchor;
+    const bool met = ratio <= r.limit;
+    missed += met ? 0 : 1;
+    char target[32];
+    std::snprintf(target, sizeof target, "<= %gx", r.limit);
+    std::printf("%-52s %9.2f %-2s %9.2f %-2s %8.2f %8s  %s\n", r.measure.c_str(), r.ours,
+                r.unit.c_str(), r.anchor, r.unit.c_str(), ratio, target, met ? "met" : "missed");
+  }
+  // The same rows for scripts/bench.
+  for (const Row& r : g_rows) {
+    char target[32];
+    std::snprintf(target, sizeof target, "ratio <= %g", r.limit);
+    g_figures.Add(r.measure, r.ours, r.unit, r.anchor, target);
+  }
+  return missed;
+}
+
+// --- Inside the windows ------------------------------------------------------
+
+int IndexOf(TFileListBox* list, const std::string& item) {
+  const auto& items = list->Items();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == item) return static_cast<int>(i);
+  Fail("not listed: " + item);
+}
+
+int DirIndexOf(TDirectoryListBox* list, const std::string& text) {
+  const auto texts = list->ItemTexts();
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] == text) return static_cast<int>(i);
+  Fail("no folder " + text);
+}
+
+std::string DosNameOfEntry(const std::string& dosDir, const std::string& hostName) {
+  std::vector<dos::Entry> all;
+  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk) Fail("listing " + dosDir);
+  for (const dos::Entry& e : all)
+    if (e.hostName == hostName) {
+      std::string lower = e.dosName;
+      for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return lower;
+    }
+  Fail("no entry " + hostName);
+}
+
+// Enters c:\lib\<name> by a double-click in the directory list, from c:\lib.
+double EnterMs(const std::string& name, const std::function<void()>& before) {
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) {
+    frmSound->dirMain->SetDirectory("c:\\lib");
+    QApplication::processEvents();
+    if (before) before();
+    const int row = DirIndexOf(frmSound->dirMain, name);
+    const auto start = Clock::now();
+    testsupport::DoubleClickItem(frmSound->dirMain, row);
+    runs.push_back(Ms(Clock::now() - start));
+    if (frmSound->filMain->Directory() !=
+        "C:\\LIB\\" + std::string(name == "big" ? "BIG" : "SMALL"))
+      Fail("the double-click did not enter " + name);
+  }
+  return Median(runs);
+}
+
+void Enter(const std::string& dir) {
+  frmSound->dirMain->SetDirectory(dir);
+  QApplication::processEvents();
+  if (frmSound->filMain->Directory() != dos::ExpandName(dir)) Fail("entering " + dir);
+}
+
+// A click on `row` (after one on `other`, so the selection moves) until the
+// label shows it.
+double ClickMs(int row, int other, const std::string& expectName) {
+  std::vector<double> runs;
+  for (int i = 0; i < 30; ++i) {
+    testsupport::ClickItem(frmSound->filMain, other);
+    const auto start = Clock::now();
+    testsupport::ClickItem(frmSound->filMain, row);
+    runs.push_back(Ms(Clock::now() - start));
+    const std::string info = frmSound->lblInfo->Caption();
+    if (info.find("Filename: " + expectName) != 0 || info.find("Filesize: ") == std::string::npos)
+      Fail("the label shows " + info);
+  }
+  return Median(runs);
+}
+
+// Down and Up in turn from `row`, each step selecting and describing a file.
+double StepMs(int row) {
+  frmSound->filMain->SetItemIndex(row);
+  std::vector<double> runs;
+  for (int i = 0; i < 200; ++i) {
+    const int key = i % 2 == 0 ? Qt::Key_Down : Qt::Key_Up;
+    const auto start = Clock::now();
+    testsupport::PressKey(frmSound, key, frmSound->filMain);
+    runs.push_back(Ms(Clock::now() - start));
+    if (frmSound->filMain->ItemIndex() != (i % 2 == 0 ? row + 1 : row))
+      Fail("the step went astray");
+  }
+  return Median(runs);
+}
+
+// A double-click on a file until the device has its first samples.
+double PlayMs(int row, int other) {
+  std::vector<double> runs;
+  for (int i = 0; i < 15; ++i) {
+    testsupport::ClickItem(frmSound->filMain, other);
+    sndPlaySound(nullptr, 0);
+    std::this_thread::sleep_for(60ms);
+    const auto start = Clock::now();
+    testsupport::DoubleClickItem(frmSound->filMain, row);
+    const auto until = Clock::now() + 5s;
+    while (!win16::testing::LastPlayTimes().filled && Clock::now() < until)
+      std::this_thread::sleep_for(50us);
+    const auto times = win16::testing::LastPlayTimes();
+    if (!times.filled) Fail("no sample reached the device");
+    runs.push_back(Ms(times.firstFill - start));
+  }
+  sndPlaySound(nullptr, 0);
+  return Median(runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (argc >= 2 && std::strcmp(argv[1], "--program-child") == 0) return ProgramChild(false);
+  if (argc >= 2 && std::strcmp(argv[1], "--memory-child") == 0) return ProgramChild(true);
+  if (argc >= 3 && std::strcmp(argv[1], "--plain-child") == 0) return PlainListChild(argv[2]);
+
+  int entries = 100000;
+  bool million = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--entries") == 0 && i + 1 < argc) entries = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--no-million") == 0) million = false;
+  }
+  const int bigWavs = (entries + 1) / 2;
+  // Clicked and played: a plain name and a long one near the middle.
+  const int plainAt = entries / 2 + 2 - (entries / 2) % 6;  // even, not a multiple of 3
+  const int aliasAt = plainAt + 4;                          // even, a multiple of 3
+  if (aliasAt % 6 != 0 || plainAt % 3 == 0) Fail("fixture arithmetic");
+
+  testsupport::TempDrives drives("", "C:\\WINDOWS");
+  drives.MakeDir("c/windows");
+  const std::string lib = drives.MakeDir("c/lib");
+  std::fprintf(stderr, "making %d entries ...\n", entries);
+  MakeFolder(drives.MakeDir("c/lib/big"), entries, {0, 2, plainAt, plainAt + 2, aliasAt});
+  MakeFolder(drives.MakeDir("c/lib/small"), 0, {0, 2, 4}, {0, 2, 4});
+  if (million) {
+    std::fprintf(stderr, "making %d entries ...\n", entries * 10);
+    MakeFolder(drives.MakeDir("c/lib/huge"), entries * 10, {});
+  }
+  SetOldTimes(lib, 60);
+
+  // Start-up and memory, each in fresh processes.
+  std::fprintf(stderr, "start-up ...\n");
+  const double startSmall = StartupMs(drives.Host("c/lib/small"), 7, 3);
+  const double startBig = StartupMs(drives.Host("c/lib/big"), 7, bigWavs);
+  double startHuge = -1;
+  if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, (entries * 10 + 1) / 2);
+
+  // The windows of the program in this process.
+  Application->Initialize();
+  win16::PrepareSound();
+  Application->SetTitle("Belvane version 1.5");
+  drives.StartIn("c/lib");
+  Application->CreateForm(frmSound);
+  Application->CreateForm(frmCopy);
+  Application->CreateForm(AboutBox);
+  Application->CreateForm(frmRename);
+  frmSound->Show();
+  QApplication::processEvents();
+
+  std::fprintf(stderr, "entering ...\n");
+  const double enterSmall = EnterMs("small", nullptr);
+  int stamp = 120;
+  // Each entry finds the folder changed (its time moved), so it is read anew.
+  const double enterBig = EnterMs("big", [&] { SetOldTimes(drives.Host("c/lib/big"), ++stamp); });
+  const double findSort = FindSortMs(drives.Host("c/lib/big"));
+
+  // Memory: the names the big folder shows, in a plain list widget.
+  Enter("c:\\lib\\big");
+  const std::string namesFile = drives.Root() + "/names.txt";
+  {
+    std::ofstream out(namesFile);
+    for (const std::string& n : frmSound->filMain->Items()) out << n << "\n";
+  }
+  std::fprintf(stderr, "memory ...\n");
+  const long peakPlain = PeakKiB({"--plain-child", namesFile}, lib, bigWavs);
+  const long peakOurs = PeakKiB({"--memory-child"}, drives.Host("c/lib/big"), bigWavs);
+
+  std::fprintf(stderr, "clicks, steps and plays ...\n");
+  struct Folder {
+    double plainClick, aliasClick, step, play;
+  } small{}, big{};
+  // The 3-file folder twice: the first pass warms the windows up.
+  for (const char* which : {"small", "small", "big"}) {
+    const bool isBig = std::strcmp(which, "big") == 0;
+    const std::string dosDir = std::string("C:\\LIB\\") + (isBig ? "BIG" : "SMALL");
+    Enter(dosDir);
+    const std::string hostDir = drives.Host(std::string("c/lib/") + which);
+    const std::string plain = DosNameOfEntry(dosDir, EntryName(isBig ? plainAt : 2));
+    const std::string alias = DosNameOfEntry(dosDir, EntryName(isBig ? aliasAt : 0));
+    TFileListBox* list = frmSound->filMain;
+    const int plainRow = IndexOf(list, plain), aliasRow = IndexOf(list, alias);
+    // The other click of each pair is on a neighbour: both rows in view, so
+    // no click scrolls the list.
+    auto neighbour = [&](int row) { return row + 1 < list->Count() ? row + 1 : row - 1; };
+    Folder& f = isBig ? big : small;
+    f.plainClick = ClickMs(plainRow, neighbour(plainRow), plain);
+    f.aliasClick = ClickMs(aliasRow, neighbour(aliasRow), alias);
+    f.step = StepMs(std::min(plainRow, neighbour(plainRow)));
+    f.play = std::max(PlayMs(plainRow, neighbour(plainRow)), PlayMs(aliasRow, neighbour(aliasRow)));
+  }
+
+  const std::string n = std::to_string(entries);
+  AddRow("click to label, plain name: " + n + " vs 3 files", big.plainClick, small.plainClick, 2);
+  AddRow("click to label, alias: " + n + " vs 3 files", big.aliasClick, small.aliasClick, 2);
+  AddRow("one Down step: " + n + " vs 3 files", big.step, small.step, 3);
+  AddRow("enter " + n + " from the directory list vs find|sort", enterBig, findSort, 1.5);
+  AddRow("double-click to first sample: " + n + " vs 3 files", big.play, small.play, 2);
+  AddRow("start-up until painted: " + n + " vs 3 files", startBig, startSmall, 1.5);
+  if (million)
+    AddRow("start-up until painted: " + std::to_string(entries * 10) + " vs " + n, startHuge,
+           startBig, 12);
+  AddRow("peak memory, " + n + " open vs plain Qt list", double(peakOurs) / 1024,
+         double(peakPlain) / 1024, 1.2, "MB");
+  std::fflush(stderr);
+  const int missed = PrintTable();
+  std::printf("(entering the 3-file folder from the directory list: %.2f ms)\n", enterSmall);
+  std::fflush(stdout);
+  // The windows go before the drives they show.
+  delete frmRename;
+  delete AboutBox;
+  delete frmCopy;
+  delete frmSound;
+  // A complete run succeeds: a missed target is a figure, shown as missed.
+  std::printf("%d of %zu targets missed\n", missed, g_rows.size());
+  return g_figures.ExitStatus();
+}

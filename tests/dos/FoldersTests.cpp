@@ -1,0 +1,171 @@
+// What the DOS view keeps of a folder between two looks at it: never a
+// change it could miss. A folder's time is set by hand here to stand for
+// file systems with coarse time stamps (a second change in the same second
+// leaves the folder's time as it was) and for the moment of the look.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+using testsupport::TempDrives;
+
+void SetFolderTime(const std::string& hostDir, timespec mtime) {
+  timespec times[2] = {{0, UTIME_OMIT}, mtime};
+  ASSERT_EQ(utimensat(AT_FDCWD, hostDir.c_str(), times, 0), 0);
+}
+
+timespec FolderTime(const std::string& hostDir) {
+  struct stat st {};
+  EXPECT_EQ(stat(hostDir.c_str(), &st), 0);
+  return st.st_mtim;
+}
+
+std::vector<std::string> Names(const std::string& dir = "C:\\LIB") {
+  std::vector<std::string> out;
+  const int rc = dos::ListNames(dir, {"*.*"}, 0, 0, out);
+  if (rc != dos::kOk) out.assign(1, "error " + std::to_string(rc));
+  return out;
+}
+
+class FolderSnapshots : public ::testing::Test {
+ protected:
+  FolderSnapshots() {
+    dir = drives.MakeDir("c/lib");
+    drives.WriteFile("c/lib/bell.wav", "b");
+    drives.WriteFile("c/lib/ding.wav", "d");
+  }
+  ~FolderSnapshots() override { dos::detail::testing::SetFolderClock(nullptr); }
+
+  // The folder's time is `stamp`; the clock reads `sinceStamp` after it.
+  void LookAt(timespec stamp, int64_t sinceStampNs) {
+    SetFolderTime(dir, stamp);
+    const int64_t now = int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec + sinceStampNs;
+    dos::detail::testing::SetFolderClock([now] {
+      return timespec{time_t(now / 1000000000), long(now % 1000000000)};
+    });
+  }
+  // Another program adds a file in the same tick: the folder's time stays.
+  void AddInTheSameTick(const std::string& name) {
+    const timespec stamp = FolderTime(dir);
+    drives.WriteFile("c/lib/" + name, "x");
+    SetFolderTime(dir, stamp);
+  }
+
+  TempDrives drives;
+  std::string dir;
+};
+
+TEST_F(FolderSnapshots, ASecondChangeInTheTickOfTheReadingIsSeen) {
+  struct Case {
+    const char* what;
+    long nanos;          // of the folder's time: 0 on a file system of whole seconds
+    int64_t sinceStamp;  // when the folder is read, after its time
+  };
+  const Case cases[] = {
+      {"whole seconds, read in the same second", 0, 400000000},
+      {"whole seconds, read in the next second", 0, 1400000000},
+      {"fine stamps, read in the same tick", 123456789, 2000000},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookAt({time(nullptr) - 1000 + n, c.nanos}, c.sinceStamp);
+    const std::vector<std::string> before = Names();
+    const std::string added = "new" + std::to_string(n++) + ".wav";
+    AddInTheSameTick(added);
+    std::vector<std::string> expected = before;
+    expected.push_back(added);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    std::string host;
+    EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\" + added, host), dos::kOk);
+  }
+}
+
+// Read long after its time, a snapshot stands for the folder until the
+// folder's time moves: the change hidden in the old tick is not seen (no real
+// file system can make one), one that moves the time is.
+TEST_F(FolderSnapshots, ASnapshotReadLongAfterTheFolderChangedIsKeptUntilTheTimeMoves) {
+  LookAt({time(nullptr) - 1000, 0}, 10000000000);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
+  AddInTheSameTick("hidden.wav");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
+  SetFolderTime(dir, {time(nullptr) - 900, 0});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav", "hidden.wav"}));
+}
+
+// The program's own changes are seen at once, even where the folder's time
+// does not move (the same tick, or a file system that does not keep it).
+TEST_F(FolderSnapshots, TheProgramsOwnChangesAreSeenAtOnce) {
+  drives.MakeDir("c/other");
+  struct Case {
+    const char* what;
+    std::function<int()> change;
+    std::vector<std::string> lib;
+  };
+  auto copyTo = [](const std::string& name) {
+    const dos::Result<int> fd = dos::CreateReplacement(name);
+    if (!fd.ok()) return int(fd.error);
+    if (write(fd.value, "copy", 4) != 4)
+      return dos::AbandonReplacement(fd.value), int(dos::kDiskFull);
+    return dos::CommitReplacement(fd.value, false);
+  };
+  const Case cases[] = {
+      {"rename",
+       [] { return dos::RenameEntry("C:\\LIB\\BELL.WAV", "C:\\LIB\\Gong.wav"); },
+       {"ding.wav", "gong.wav"}},
+      {"delete", [] { return dos::DeleteEntry("C:\\LIB\\GONG.WAV"); }, {"ding.wav"}},
+      {"copy in", [&] { return copyTo("C:\\LIB\\Chime.wav"); }, {"chime.wav", "ding.wav"}},
+      {"create",
+       [] {
+         const dos::Result<int> fd = dos::CreateFile("C:\\LIB\\Fresh.wav");
+         if (fd.ok()) dos::CloseFile(fd.value);
+         return int(fd.error);
+       },
+       {"chime.wav", "ding.wav", "fresh.wav"}},
+      {"move out",
+       [] { return dos::RenameEntry("C:\\LIB\\CHIME.WAV", "C:\\OTHER\\CHIME.WAV"); },
+       {"ding.wav", "fresh.wav"}},
+  };
+  const timespec old{time(nullptr) - 1000, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookAt(old, 10000000000);
+    SetFolderTime(drives.Host("c/other"), old);
+    Names();
+    Names("C:\\OTHER");
+    ASSERT_EQ(c.change(), dos::kOk);
+    SetFolderTime(dir, old);
+    SetFolderTime(drives.Host("c/other"), old);
+    EXPECT_EQ(Names(), c.lib);
+  }
+  EXPECT_EQ(Names("C:\\OTHER"), std::vector<std::string>{"chime.wav"});
+  std::string host;
+  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\GONG.WAV", host), dos::kFileNotFound);
+}
+
+// A link's kind is its target's, which changes without its folder changing:
+// a dangling link (a system entry, never listed) whose target appears is
+// listed at the next look.
+TEST_F(FolderSnapshots, ALinkWhoseTargetAppearsIsListed) {
+  const std::string target = drives.Host("c/elsewhere.wav");
+  ASSERT_EQ(symlink(target.c_str(), (dir + "/link.wav").c_str()), 0);
+  LookAt({time(nullptr) - 1000, 0}, 10000000000);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
+  drives.WriteFile("c/elsewhere.wav", "target");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav", "link.wav"}));
+}
+
+}  // namespace
