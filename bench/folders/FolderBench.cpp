@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
+#include "bench/support/FindSort.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
@@ -121,14 +122,16 @@ void MakeFolder(const std::string& dir, int count, const std::vector<int>& sound
   SetOldTimes(dir, 60);
 }
 
-double FindSortMs(const std::string& hostDir) {
-  const std::string command =
-      "find '" + hostDir + "' -maxdepth 1 -iname '*.wav' | sort -f > /dev/null";
+// The shell's pipeline, run as its two programs (bench/support/FindSort.h);
+// it must list every WAV file of the folder.
+double FindSortMs(const std::string& hostDir, long wavs) {
   std::vector<double> runs;
   for (int run = 0; run < 5; ++run) {
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) Fail("find | sort");
-    runs.push_back(Ms(Clock::now() - start));
+    const bench::FindSortRun r = bench::RunFindSort(hostDir, run == 0);
+    if (!r.ok) Fail("find | sort: " + r.why);
+    if (run == 0 && r.lines != wavs)
+      Fail("find | sort listed " + std::to_string(r.lines) + " of " + std::to_string(wavs));
+    runs.push_back(r.seconds * 1000);
   }
   return Median(runs);
 }
@@ -478,7 +481,7 @@ int main(int argc, char** argv) {
   int stamp = 120;
   // Each entry finds the folder changed (its time moved), so it is read anew.
   const double enterBig = EnterMs("big", [&] { SetOldTimes(drives.Host("c/lib/big"), ++stamp); });
-  const double findSort = FindSortMs(drives.Host("c/lib/big"));
+  const double findSort = FindSortMs(drives.Host("c/lib/big"), bigWavs);
 
   // Memory: the names the big folder shows, in a plain list widget.
   Enter("c:\\lib\\big");

@@ -37,11 +37,12 @@ int ReadFileNames(const std::string& directory, const std::string& mask,
                   std::vector<std::string>& out) {
   const std::vector<std::string> patterns = MaskPatterns(mask);
   // Patterns naming one part each are matched in one pass over the folder's
-  // names; one with a path of its own is a search of its own.
+  // names; one with a path of its own ("." and ".." are paths) is a search of
+  // its own.
   std::vector<std::string> plain;
   std::vector<std::string> names;
   for (const std::string& pattern : patterns) {
-    if (pattern.find_first_of("\\/:") == std::string::npos) {
+    if (pattern.find_first_of("\\/:") == std::string::npos && pattern != "." && pattern != "..") {
       plain.push_back(pattern);
       continue;
     }
