@@ -28,6 +28,7 @@ namespace detail {
 namespace {
 
 constexpr size_t kKeptFolders = 6;
+constexpr size_t kKeptEntries = 2000000;
 
 std::mutex g_foldersMutex;
 
@@ -225,15 +226,23 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
       break;
     }
   }
-  if (s.kept.size() == kKeptFolders) {
+  out = fresh;
+  // A reading nobody can trust is handed out once and not kept.
+  if (!fresh->trusted) return kOk;
+  s.kept.push_back({std::move(fresh), ++s.uses});
+  // A handful of folders, and not many more entries than two of the
+  // largest folders people keep: the one used longest ago goes first.
+  auto entries = [&] {
+    size_t n = 0;
+    for (const Kept& k : s.kept) n += k.folder->entries.size();
+    return n;
+  };
+  while (s.kept.size() > 1 && (s.kept.size() > kKeptFolders || entries() > kKeptEntries)) {
     size_t oldest = 0;
     for (size_t i = 1; i < s.kept.size(); ++i)
       if (s.kept[i].lastUse < s.kept[oldest].lastUse) oldest = i;
     s.kept.erase(s.kept.begin() + long(oldest));
   }
-  out = fresh;
-  // A reading nobody can trust is handed out once and not kept.
-  if (fresh->trusted) s.kept.push_back({std::move(fresh), ++s.uses});
   return kOk;
 }
 
