@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "DriveComboStyle.h"
 #include "SysUtils.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
@@ -281,6 +282,7 @@ TDriveComboBox::TDriveComboBox(TComponent* owner, TControl* parent)
   auto* box = static_cast<QComboBox*>(Widget());
   box->setEditable(false);
   box->setIconSize(QSize(16, 16));
+  UseDriveComboStyle(box);
   BuildList();
   drive_ = dos::CurrentDrive();
   ShowDrive();
