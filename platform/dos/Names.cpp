@@ -39,15 +39,22 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-std::string AliasFromHash(std::string_view hostName, uint64_t hash, int width, uint32_t probe) {
+// The parts of a host name an alias is spelled from: the base and the last
+// extension, leading dots dropped (".hidden" has no extension).
+struct NameParts {
+  std::string_view base, ext;
+};
+
+NameParts SplitForAlias(std::string_view hostName) {
   std::string_view s = hostName;
   while (!s.empty() && s.front() == '.') s.remove_prefix(1);
-  std::string_view base = s, ext;
-  size_t dot = s.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) {
-    base = s.substr(0, dot);
-    ext = s.substr(dot + 1);
-  }
+  const size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {s, {}};
+  return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+std::string AliasFromHash(std::string_view hostName, uint64_t hash, int width, uint32_t probe) {
+  const auto [base, ext] = SplitForAlias(hostName);
   std::string alias;
   alias.reserve(12);
   const size_t prefixLen = size_t(kWidestHash - width);
@@ -210,14 +217,7 @@ struct AliasParts {
 AliasParts PartsOf(std::string_view hostName) {
   AliasParts a;
   a.hash = Fnv1a(hostName);
-  std::string_view s = hostName;
-  while (!s.empty() && s.front() == '.') s.remove_prefix(1);
-  std::string_view base = s, ext;
-  size_t dot = s.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) {
-    base = s.substr(0, dot);
-    ext = s.substr(dot + 1);
-  }
+  const auto [base, ext] = SplitForAlias(hostName);
   for (char c : base) {
     if (a.prefixLen == 4) break;
     if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c)))
@@ -225,7 +225,8 @@ AliasParts PartsOf(std::string_view hostName) {
   }
   for (char c : ext) {
     if (a.extLen == 3) break;
-    if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c))) a.ext[a.extLen++] = ascii::ToUpper(c);
+    if (c != '.' && IsValidDosChar(static_cast<unsigned char>(c)))
+      a.ext[a.extLen++] = ascii::ToUpper(c);
   }
   return a;
 }
