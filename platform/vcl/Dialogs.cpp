@@ -181,16 +181,27 @@ class MessageBox : public QDialog {
   TModalResult escapeResult = mrNone;
 };
 
+// The window the last box gave the keyboard back to. The window system
+// hands it over a moment later, so a box that follows at once (a question,
+// then the error it led to) finds no active window and returns the keyboard
+// to this one.
+QPointer<QWidget>& HandedBackTo() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
 TModalResult RealBox(const ShownMessage& m) {
   if (!QApplication::instance()) return m.buttons.empty() ? mrNone : ResultOf(m.buttons[0]);
   // The window the box came up over gets the keyboard back afterwards, as
   // after a dialog; a window manager would do it, a bare X server does not.
   QPointer<QWidget> previous = QApplication::activeWindow();
+  if (!previous && HandedBackTo() && HandedBackTo()->isVisible()) previous = HandedBackTo();
   QPointer<QWidget> focus = previous ? previous->focusWidget() : nullptr;
   MessageBox box(m);
   box.setObjectName(QStringLiteral("belvaneMessageBox"));
   const int r = box.exec();
   if (previous && previous->isVisible()) {
+    HandedBackTo() = previous;
     previous->activateWindow();
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   }

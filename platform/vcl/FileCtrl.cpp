@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "DriveComboStyle.h"
+#include "ScreenReport.h"
 #include "SysUtils.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
@@ -317,6 +318,7 @@ void TDriveComboBox::ShowDrive() {
   if (auto* box = static_cast<QComboBox*>(Widget())) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(ItemIndex());
+    ScreenReportChanged(box);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "Buttons.h"
 #include "Dialogs.h"
 #include "Menus.h"
+#include "ScreenReport.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;
@@ -464,6 +465,7 @@ void TApplication::Initialize() {
   // Hiding the last visible window (a dialog) must not end the program; the
   // main window's close does that.
   QApplication::setQuitOnLastWindowClosed(false);
+  StartScreenReportFromEnvironment();
 }
 
 void TApplication::SetTitle(const std::string& title) {

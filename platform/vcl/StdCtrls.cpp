@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "ScreenReport.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;
@@ -67,6 +68,7 @@ void TLabel::SetCaption(const std::string& caption) {
   if (focusControl_) focusControl_->SetAccessibleLabel(caption_);
   UpdateAccessibleName();
   Resize();
+  ScreenReportChanged(label);
 }
 
 std::string TLabel::AccessibleText() const {

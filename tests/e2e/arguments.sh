@@ -15,13 +15,6 @@ for name in bell gong tada; do e2e_wav "$W/$name.wav"; done
 printf '[Defaults]\r\nDefDir=c:\\sounds\r\n' >"$E2E_INI"
 cp "$E2E_INI" "$E2E_ROOT/stored.ini"
 
-e2e_start_with() {  # host-folder argument
-  (cd "$1" && exec "$BELVANE_BIN" "$2") >"$E2E_OUT/belvane.log" 2>&1 &
-  APP_PID=$!
-  e2e_pids+=("$APP_PID")
-  MAIN="$(e2e_wait_window Belvane)"
-  sleep 0.5
-}
 e2e_close() {
   e2e_focus "$MAIN"
   e2e_keys "$MAIN" alt+f x
@@ -29,24 +22,29 @@ e2e_close() {
 }
 
 # The folder d:\waves, started in c:\.
-e2e_start_with "$E2E_ROOT/c" "$W"
+e2e_main "$E2E_ROOT/c" "$W"
+e2e_wait_text "$MAIN" dirMain 'd:\waves'
 e2e_shot folder
 for name in bell gong tada; do
-  e2e_main_click "${DELETE[@]}"
+  e2e_wait_selected "$MAIN" filMain "$name.wav"
+  e2e_click "$MAIN" cmdDelete
   e2e_answer Confirm Return
   e2e_wait_absent "$W/$name.wav"
 done
-e2e_main_click "${DELETE[@]}"
-e2e_expect_no_window Confirm
+# Nothing left: Delete asks nothing (the program ends next without a window
+# in between).
+e2e_wait_text "$MAIN" lblNumWavs "Total wav's: 0"
+e2e_click "$MAIN" cmdDelete
 for name in chimes ding; do e2e_exists "$S/$name.wav"; done
 e2e_close
 cmp -s "$E2E_INI" "$E2E_ROOT/stored.ini" || e2e_fail "marlune.ini changed: $(cat "$E2E_INI")"
 
 # The file gong.wav, the second of d:\waves, selected: Delete removes it.
 for name in bell gong tada; do e2e_wav "$W/$name.wav"; done
-e2e_start_with "$E2E_ROOT/c" "$W/gong.wav"
+e2e_main "$E2E_ROOT/c" "$W/gong.wav"
+e2e_wait_selected "$MAIN" filMain gong.wav
 e2e_shot file
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$W/gong.wav"
 e2e_exists "$W/bell.wav"
@@ -54,11 +52,13 @@ e2e_close
 
 # A missing folder: the box, then the stored default c:\sounds, whose first
 # file is selected.
-e2e_start_with "$E2E_ROOT/c" "$E2E_ROOT/nowhere"
+e2e_main "$E2E_ROOT/c" "$E2E_ROOT/nowhere"
 e2e_answer "Belvane version 1.5" Return
 grep -q "Cannot open $E2E_ROOT/nowhere" "$E2E_OUT/belvane.log" ||
   e2e_fail "no word of the missing folder on standard error"
-e2e_main_click "${DELETE[@]}"
+e2e_wait_text "$MAIN" dirMain 'c:\sounds'
+e2e_wait_selected "$MAIN" filMain chimes.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/chimes.wav"
 e2e_exists "$S/ding.wav"

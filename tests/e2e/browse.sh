@@ -16,25 +16,29 @@ e2e_main "$S"
 e2e_shot main-sounds
 
 # The directory list reads c:\, sounds, then its folders: empty, zeta.
-e2e_main_click $(dir_item 2) 2
+e2e_open_dir "$MAIN" dirMain empty 'c:\sounds\empty'
+e2e_wait_text "$MAIN" lblNumWavs "Total wav's: 0"
 e2e_shot main-empty
-# No file: Delete is disabled and asks nothing.
-e2e_main_click "${DELETE[@]}"
+# No file: Delete is disabled and asks nothing. The main window takes the
+# next double-click, so no box came up in between.
+e2e_click "$MAIN" cmdDelete
+e2e_open_dir "$MAIN" dirMain sounds 'c:\sounds'
 e2e_expect_no_window Confirm
 e2e_exists "$S/empty/readme.txt"
 
-# Back up to sounds (line 1), then into zeta (line 3 again).
-e2e_main_click $(dir_item 1) 2
-e2e_main_click $(dir_item 3) 2
+# Into zeta.
+e2e_open_dir "$MAIN" dirMain zeta 'c:\sounds\zeta'
+e2e_wait_selected "$MAIN" filMain one.wav
 e2e_shot main-zeta
 # The second file, clicked, is the one Delete removes.
-e2e_main_click $(file_item 1)
-e2e_main_click "${DELETE[@]}"
+e2e_click_row "$MAIN" filMain two.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/zeta/two.wav"
 e2e_exists "$S/zeta/one.wav"
 # After the refresh the first file is selected again.
-e2e_main_click "${DELETE[@]}"
+e2e_wait_selected "$MAIN" filMain one.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/zeta/one.wav"
 # Nothing else was touched.

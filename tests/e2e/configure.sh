@@ -14,26 +14,27 @@ e2e_main "$S"
 e2e_shot main
 
 # Configure, Default Path by mouse (the keyboard has its own scenario).
-e2e_menu_click $MENU_CONFIG
+e2e_menu mnuConfig mnuConfigPath
 e2e_dest "Configure path"
-e2e_dest_click "${DEST_CANCEL[@]}"
+e2e_click "$DLG" cmdCancel
 e2e_wait_gone "Configure path"
 e2e_no_ini
 
 # The dialog's directory list has the keyboard after a click on its current
-# folder (line 1); Tab is the drive selector, Down picks d, and waves is
-# line 1 of d:\.
-e2e_menu_click $MENU_CONFIG
+# folder; Tab is the drive selector, Down picks d, and d:\ lists waves.
+e2e_menu mnuConfig mnuConfigPath
 e2e_dest "Configure path"
-e2e_dest_click $(dest_item 1)
+e2e_click_row "$DLG" dirCopy sounds
+e2e_wait_focus "$DLG" dirCopy
 e2e_keys "$DLG" Tab Down
-e2e_dest_click $(dest_item 1) 2
+e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
 e2e_shot configure-waves
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_click "$DLG" cmdOK
 e2e_wait_gone "Configure path"
 e2e_ini_defdir 'd:\waves'
 # The main window stays where it was: its first file is chimes.wav.
-e2e_main_click "${DELETE[@]}"
+e2e_wait_text "$MAIN" dirMain 'c:\sounds'
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Escape
 
 e2e_focus "$MAIN"
@@ -43,8 +44,9 @@ e2e_ini_defdir 'd:\waves'
 
 # Started again in c:\sounds, it opens on d:\waves with bell.wav selected.
 e2e_main "$S"
+e2e_wait_text "$MAIN" dirMain 'd:\waves'
 e2e_shot main-restarted
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$W/bell.wav"
 e2e_exists "$W/gong.wav"
@@ -52,9 +54,11 @@ for name in chimes ding; do e2e_exists "$S/$name.wav"; done
 
 # Copy opens on d:\waves as well: copying gong.wav (the first file again)
 # there is a copy onto itself, refused by an error report.
-e2e_main_click "${COPY[@]}"
+e2e_wait_selected "$MAIN" filMain gong.wav
+e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_wait_text "$DLG" dirCopy 'd:\waves'
+e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Return
 e2e_answer "Belvane version 1.5" Return
 e2e_keys "$DLG" Escape

@@ -17,11 +17,12 @@ cp "$S"/*.wav "$REF"/
 e2e_main "$S"
 e2e_shot main
 
-# Copy tada.wav (line 2). The dialog opens on the listed folder.
-e2e_main_click $(file_item 2)
-e2e_main_click "${COPY[@]}"
+# Copy tada.wav. The dialog opens on the listed folder.
+e2e_click_row "$MAIN" filMain tada.wav
+e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_wait_text "$DLG" dirCopy 'c:\sounds'
+e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Return
 # Onto itself: the error report, then the dialog is still there.
 e2e_answer "Belvane version 1.5" Return
@@ -32,39 +33,42 @@ e2e_keys "$DLG" Escape
 e2e_wait_gone "Copy files"
 [ -z "$(ls "$W")" ] || e2e_fail "something was copied: $(ls "$W")"
 
-# Again. A single click on the current folder (line 1) gives the directory
-# list the keyboard; Tab is the drive selector (a:, c:, d:), Down picks d.
-# Then d:\ lists waves on its line 1.
-e2e_main_click "${COPY[@]}"
+# Again. A single click on the current folder gives the directory list the
+# keyboard; Tab is the drive selector (a:, c:, d:), Down picks d. Then d:\
+# lists waves.
+e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
-e2e_dest_click $(dest_item 1)
+e2e_click_row "$DLG" dirCopy sounds
+e2e_wait_focus "$DLG" dirCopy
 e2e_keys "$DLG" Tab Down
-e2e_dest_click $(dest_item 1) 2
+e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
 e2e_shot copy-to-waves
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Escape
 e2e_wait_window "Copy files" >/dev/null
 e2e_absent "$W/tada.wav"
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Return
 e2e_wait_gone "Copy files"
 e2e_wait_exists "$W/tada.wav"
 e2e_same "$W/tada.wav" "$REF/tada.wav"
 e2e_same "$S/tada.wav" "$REF/tada.wav"
 
-# Move ding.wav (line 1): the dialog is still on d:\waves. The move asks in
-# an Information box.
-e2e_main_click $(file_item 1)
-e2e_main_click "${MOVE[@]}"
+# Move ding.wav: the dialog is still on d:\waves. The move asks in an
+# Information box.
+e2e_click_row "$MAIN" filMain ding.wav
+e2e_click "$MAIN" cmdMove
 e2e_dest "Move files"
-e2e_dest_click "${DEST_ACTION[@]}"
+e2e_wait_text "$DLG" dirCopy 'd:\waves'
+e2e_click "$DLG" cmdCopy
 e2e_answer Information Return
 e2e_wait_gone "Move files"
 e2e_wait_absent "$S/ding.wav"
 e2e_same "$W/ding.wav" "$REF/ding.wav"
-e2e_shot main-after-move
 # The refresh selected the first file, chimes.wav: Delete removes it.
-e2e_main_click "${DELETE[@]}"
+e2e_wait_selected "$MAIN" filMain chimes.wav
+e2e_shot main-after-move
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/chimes.wav"
 e2e_same "$S/tada.wav" "$REF/tada.wav"

@@ -14,33 +14,35 @@ e2e_main "$S"
 e2e_shot main
 
 # Nothing selected yet: Yes names no file and fails.
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_answer Information Return
 for name in chimes ding tada; do e2e_exists "$S/$name.wav"; done
 
-# ding.wav (line 1): No keeps it, Yes removes it.
-e2e_main_click $(file_item 1)
-e2e_main_click "${DELETE[@]}"
+# ding.wav: No keeps it (and shows nothing more: the next window is the
+# next question), Yes removes it.
+e2e_click_row "$MAIN" filMain ding.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Escape
-e2e_expect_no_window Information 1
 e2e_exists "$S/ding.wav"
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/ding.wav"
 
-# tada.wav, now line 1, is read-only.
-e2e_main_click $(file_item 1)
-e2e_main_click "${DELETE[@]}"
+# tada.wav, now the second file, is read-only.
+e2e_wait_selected "$MAIN" filMain chimes.wav
+e2e_click_row "$MAIN" filMain tada.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_answer Information Return
 e2e_exists "$S/tada.wav"
 
 # The first file, chimes.wav, selected by a click this time.
-e2e_main_click $(file_item 0)
-e2e_main_click "${DELETE[@]}"
+e2e_click_row "$MAIN" filMain chimes.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/chimes.wav"
+e2e_wait_selected "$MAIN" filMain tada.wav
 e2e_shot main-one-left
 [ "$(ls "$S" | tr '\n' ' ')" = "tada.wav " ] || e2e_fail "c:\\sounds holds: $(ls "$S")"
 

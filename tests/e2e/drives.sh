@@ -16,24 +16,29 @@ e2e_shot main-c
 # The file list has the keyboard; two steps back in tab order are the
 # directory list, then the drive selector. Its list reads a:, c:, d:.
 e2e_focus "$MAIN"
+e2e_wait_focus "$MAIN" filMain
 e2e_keys "$MAIN" shift+Tab shift+Tab Up
 e2e_answer Information Return
 e2e_alive
-# Only the one box: no error report follows it.
-e2e_expect_no_window "Belvane version 1.5"
 e2e_shot main-after-floppy
 # The window is still on c:\sounds and works: the clicked file is deleted.
-e2e_main_click $(file_item 1)
-e2e_main_click "${DELETE[@]}"
+# Only the one box came: the window takes the clicks, and the next window is
+# the question.
+e2e_wait_text "$MAIN" drvMain 'c:*'
+e2e_wait_text "$MAIN" dirMain 'c:\sounds'
+e2e_click_row "$MAIN" filMain ding.wav
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 e2e_wait_absent "$S/ding.wav"
 e2e_exists "$S/chimes.wav"
 # A single click on the current folder gives the directory list the
 # keyboard and does nothing else; one step back is the drive selector.
-e2e_main_click $(dir_item 1)
+e2e_click_row "$MAIN" dirMain sounds
+e2e_wait_focus "$MAIN" dirMain
 e2e_keys "$MAIN" shift+Tab Down
+e2e_wait_text "$MAIN" dirMain 'd:\'
 e2e_shot main-d
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_answer Confirm Return
 # Drive d's root is listed: its first file (bell.wav) is gone.
 e2e_wait_absent "$E2E_ROOT/d/bell.wav"

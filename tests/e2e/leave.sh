@@ -12,14 +12,14 @@ cp "$S/ding.wav" "$E2E_ROOT/ref.wav"
 
 e2e_main "$S"
 e2e_shot main
-e2e_menu_click $MENU_HELP
+e2e_menu mnuHelpMain mnuHelpAbout
 e2e_answer About Return
 e2e_alive
-e2e_menu_click $MENU_FILE
+e2e_menu mnuFile mnuFileExit
 e2e_wait_exit 0
 
 e2e_main "$S"
-e2e_main_click "${CLOSE[@]}"
+e2e_click "$MAIN" cmdClose
 e2e_wait_exit 0
 
 # A window manager, for Alt+F4; it owns the screen once it names itself on
@@ -27,20 +27,18 @@ e2e_wait_exit 0
 command -v openbox >/dev/null || e2e_fail "openbox is not installed (apt-get install openbox)"
 openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
 e2e_pids+=($!)
-end=$((SECONDS + WAIT_SECONDS))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  [ $SECONDS -lt $end ] || e2e_fail "openbox did not start"
-  sleep 0.2
-done
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+e2e_until "openbox to manage the screen" wm_ready
 e2e_main "$S"
 # Alt+F4 goes to the window the manager holds active: wait until that is the
 # main window (a busy machine can take a while to map and frame it).
-end=$((SECONDS + WAIT_SECONDS))
-until [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]; do
-  [ $SECONDS -lt $end ] || e2e_fail "the window manager never made the main window active"
-  xdotool windowactivate "$MAIN" 2>/dev/null || xdotool windowfocus "$MAIN" 2>/dev/null || true
-  sleep 0.3
-done
+main_active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_ID" ] && return
+  xdotool windowactivate "$MAIN_ID" 2>/dev/null || xdotool windowfocus "$MAIN_ID" 2>/dev/null || true
+  return 1
+}
+e2e_until "the window manager to make the main window active" main_active
+e2e_wait_focus "$MAIN"
 e2e_shot main-managed
 xdotool key alt+F4
 e2e_wait_exit 0

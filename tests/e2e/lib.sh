@@ -2,12 +2,52 @@
 # world of drives, the real binary, and bounded waits.
 # Each scenario sources this file, then calls e2e_setup, and e2e_fail on a
 # failed check. Everything started here is stopped on exit.
+#
+# The program tells where things are: with BELVANE_E2E_GEOMETRY set (by
+# e2e_setup, to $E2E_OUT/places.tsv) it writes each window it shows, each
+# control's name and screen rectangle, the rows of its lists in view, the
+# texts of its labels and fields, where the keyboard is, and each window
+# that goes (the format is in platform/vcl/ScreenReport.h; places.awk reads
+# it). Controls are named as in the forms (frmSound, cmdPlay, filMain,
+# dirMain, drvMain, lblInfo, frmCopy, dirCopy, cmdOK, ...); a message box is
+# the form MessageBox, its buttons named Yes, No, OK, Cancel; an open menu is
+# the form named as its menu item (mnuFile, with the place mnuFileExit).
+# Nothing here sleeps for a fixed time: every wait polls something the
+# program or the system shows, for at most $WAIT_SECONDS, and fails naming
+# what it waited for.
+#
+#   e2e_main DIR [ARGS...]      start the program, wait for its main window;
+#                               $MAIN is its form (frmSound), $MAIN_ID its X id
+#   e2e_click FORM CONTROL [N]  click (N times) at the centre of a control
+#   e2e_click_row FORM LIST TEXT [N]   click the row TEXT of a list (one
+#                               click waits until the row is selected)
+#   e2e_open_dir FORM LIST TEXT PATH   double-click a folder of a directory
+#                               list and wait until the list shows PATH
+#   e2e_keys FORM KEYS...       wait until FORM has the keyboard, type keys
+#   e2e_type FORM TEXT          the same, typing a text
+#   e2e_focus FORM              the one click that gives a window the keyboard
+#   e2e_menu MENU ITEM          choose a menu item of the main window by mouse
+#   e2e_mark; e2e_wait_menu MENU        a menu opened after the mark
+#   e2e_next_window TITLE       the next window shown must be TITLE; sets
+#                               $WIN_FORM, $WIN_ID, $WIN_POS
+#   e2e_answer TITLE KEYS...    that window: keys, then wait for it to go
+#   e2e_dest CAPTION            the destination dialog ($DLG is frmCopy)
+#   e2e_wait_window TITLE / e2e_wait_gone TITLE   a window on screen / not
+#   e2e_wait_selected FORM LIST TEXT    a list's selected row
+#   e2e_wait_text FORM CONTROL GLOB     a control's text (\n for line breaks)
+#   e2e_wait_focus FORM [CONTROL]       where the keyboard is
+#   e2e_until WHAT COMMAND...   poll a command until it succeeds ($E2E_GOT
+#                               holds its output)
+#   e2e_places QUESTION ARGS... ask places.awk about the report
+# Every window the program shows must be expected by e2e_next_window (or a
+# helper that calls it): a wait that sees another window fails at once.
 set -euo pipefail
 
 : "${BELVANE_BIN:?path of the belvane binary}"
 : "${E2E_OUT:?folder for screenshots and logs}"
 : "${E2E_MAKEWAV:?path of the make_wav tool}"
 WAIT_SECONDS="${WAIT_SECONDS:-20}"
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 e2e_pids=()
 e2e_cleanup() {
@@ -25,7 +65,38 @@ e2e_fail() {
     echo "--- the program's output:" >&2
     cat "$E2E_OUT/belvane.log" >&2
   fi
+  echo "--- the program's screen report: $E2E_PLACES" >&2
   exit 1
+}
+
+# Runs a command until it succeeds, for at most $WAIT_SECONDS; its output
+# is left in $E2E_GOT. While waiting, a window the scenario did not expect
+# fails the wait at once (it would hold the program up until the timeout).
+e2e_until() {  # what command...
+  local what="$1" end=$((SECONDS + WAIT_SECONDS)) other
+  shift
+  until E2E_GOT="$("$@")"; do
+    if [ "${E2E_WATCH_WINDOWS:-1}" = 1 ] && other="$(e2e_places window "$E2E_SEEN")"; then
+      e2e_fail "while waiting for $what, the program showed an unexpected window: $(e2e_describe "$other")"
+    fi
+    [ $SECONDS -lt $end ] || e2e_fail "timed out after ${WAIT_SECONDS}s waiting for $what${E2E_GOT:+ (last seen: $E2E_GOT)}"
+    sleep 0.05
+  done
+}
+
+# Asks places.awk a question about the screen report (see its header).
+e2e_places() {  # question [args...]
+  [ -f "$E2E_PLACES" ] || return 1
+  awk -F'\t' -v q="$1" -v a="${2:-}" -v b="${3:-}" -v c="${4:-}" -f "$E2E_DIR/places.awk" "$E2E_PLACES"
+}
+
+# Succeeds when the answer to a question is exactly $1.
+e2e_places_is() {  # expected question [args...]
+  local want="$1" got
+  shift
+  got="$(e2e_places "$@")" || return 1
+  echo "$got"
+  [ "$got" = "$want" ]
 }
 
 # A private X server on a free display number.
@@ -39,7 +110,8 @@ e2e_start_x() {
   export DISPLAY=":$number"
 }
 
-# The fixture: drives under $E2E_ROOT, the settings folder, sound to a file.
+# The fixture: drives under $E2E_ROOT, the settings folder, sound to a file,
+# and the screen report.
 # The disk driver keeps its real-time pace: without it a paused device
 # writes silence as fast as the disk takes it (over 100 MB a second).
 # The program closes its device when idle, and the driver starts its file
@@ -59,6 +131,8 @@ e2e_setup() {
   e2e_pids+=($!)
   unset SDL_DISKAUDIODELAY
   unset QT_QPA_PLATFORM
+  export BELVANE_E2E_GEOMETRY="$E2E_OUT/places.tsv"
+  E2E_PLACES="$BELVANE_E2E_GEOMETRY" E2E_SEEN=0 E2E_MARK=0
   e2e_start_x
 }
 
@@ -74,68 +148,154 @@ e2e_wav() {  # host-path [frames]
   "$E2E_MAKEWAV" "$1" "${2:-4410}"
 }
 
-# Starts the program in a host folder; its pid is in $APP_PID.
-e2e_start_app() {
-  (cd "$1" && exec "$BELVANE_BIN") >"$E2E_OUT/belvane.log" 2>&1 &
+# Starts the program in a host folder, with the arguments given; its pid is
+# in $APP_PID.
+e2e_start_app() {  # host-folder [arguments...]
+  (cd "$1" && shift && exec "$BELVANE_BIN" "$@") >"$E2E_OUT/belvane.log" 2>&1 &
   APP_PID=$!
   e2e_pids+=("$APP_PID")
 }
 
-# Waits for a window whose title is exactly $1; prints its id.
-e2e_wait_window() {
-  local id
-  id="$(timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" ||
-    e2e_fail "no window \"$1\" within ${WAIT_SECONDS}s"
-  echo "$id"
+# "title" (kind form: message) from a window line of places.awk.
+e2e_describe() {  # window-line
+  local pos kind form id title text
+  IFS=$'\037' read -r pos kind form id title text <<<"$1"
+  echo "\"$title\" ($kind $form${text:+: $text})"
+}
+
+# Waits for the next window the program shows after the last one expected
+# and fails unless it is titled $1. Sets $WIN_FORM, $WIN_ID and $WIN_POS.
+e2e_next_window() {  # title
+  local pos kind form id title text
+  E2E_WATCH_WINDOWS=0 e2e_until "the window \"$1\"" e2e_places window "$E2E_SEEN"
+  IFS=$'\037' read -r pos kind form id title text <<<"$E2E_GOT"
+  [ "$title" = "$1" ] || e2e_fail "expected the window \"$1\", the program showed $(e2e_describe "$E2E_GOT")"
+  E2E_SEEN=$pos WIN_FORM=$form WIN_ID=$id WIN_POS=$pos
+}
+
+# Waits until a window titled $1 is on the screen; prints its X id.
+e2e_wait_window() {  # title
+  e2e_until "a window \"$1\" on the screen" e2e_places titled "$1"
+  echo "${E2E_GOT#* }"
 }
 
 e2e_wait_gone() {  # title
-  local end=$((SECONDS + WAIT_SECONDS))
-  while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || e2e_fail "window \"$1\" still shown after ${WAIT_SECONDS}s"
-    sleep 0.1
-  done
+  e2e_until "the window \"$1\" to go" e2e_not e2e_places titled "$1"
+}
+e2e_not() { ! "$@" >/dev/null; }
+
+# Waits until the window of form $1 shown at position $2 has gone.
+e2e_wait_hidden() {  # form position
+  e2e_until "$1 to go" e2e_places hidden "$1" "$2"
 }
 
-# Waits for the program to end; fails unless its exit status is $1.
+# Waits for the program to end; fails unless its exit status is $1, or when
+# it showed a window no step expected.
 e2e_wait_exit() {
-  local end=$((SECONDS + WAIT_SECONDS)) status=0
-  while kill -0 "$APP_PID" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || e2e_fail "the program did not end within ${WAIT_SECONDS}s"
-    sleep 0.1
-  done
+  local status=0 other
+  e2e_until "the program to end" e2e_not kill -0 "$APP_PID"
   wait "$APP_PID" || status=$?
   [ "$status" -eq "$1" ] || e2e_fail "exit status $status, expected $1"
+  if other="$(e2e_places window "$E2E_SEEN")"; then
+    e2e_fail "the program showed a window no step expected: $(e2e_describe "$other")"
+  fi
 }
 
-# Clicks at a point of a window's client area (below its menu bar, whose
-# height is what the window has beyond its client height).
-e2e_click() {  # window client-height x y [count]
-  local height
-  height="$(e2e_height "$1")"
-  xdotool mousemove --window "$1" "$3" $(($4 + height - $2)) click --repeat "${5:-1}" --delay 80 1
+# Clicks at a point of the screen, N times. The server takes the move and
+# the clicks in order, so nothing needs to wait in between (and
+# "mousemove --sync" hangs when the pointer is there already).
+e2e_click_at() {  # x y [count]
+  xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 80 1
 }
 
-# Without a window manager a window gets the keyboard by a click: this one
-# lands on the empty strip at the bottom of the main window's information
-# label, where it does nothing else.
-e2e_focus() {  # window
-  xdotool mousemove --window "$1" 150 "$(($(e2e_height "$1") - 3))" click 1
-  sleep 0.3
+# Clicks at the centre of a control of a window on the screen.
+e2e_click() {  # form control [count]
+  local x y w h visible enabled
+  e2e_until "$1.$2 on the screen" e2e_places place "$1" "$2"
+  read -r x y w h visible enabled <<<"$E2E_GOT"
+  [ "$visible" = 1 ] || e2e_fail "$1.$2 is hidden"
+  e2e_click_at $((x + w / 2)) $((y + h / 2)) "${3:-1}"
 }
 
-e2e_height() {  # window
-  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p'
+# Clicks a row of a list by its text; a single click then waits until the
+# row is selected.
+e2e_click_row() {  # form list text [count]
+  local x y w h selected index
+  e2e_until "the row \"$3\" in $1.$2" e2e_places row "$1" "$2" "$3"
+  read -r x y w h selected index <<<"$E2E_GOT"
+  e2e_click_at $((x + w / 2)) $((y + h / 2)) "${4:-1}"
+  [ "${4:-1}" != 1 ] || e2e_wait_selected "$1" "$2" "$3"
 }
 
-# Types keys (to the window that has the keyboard).
-e2e_keys() {  # window keys...
+# Opens a folder of a directory list by a double-click and waits until the
+# list shows the directory expected.
+e2e_open_dir() {  # form list text path
+  e2e_click_row "$1" "$2" "$3" 2
+  e2e_wait_text "$1" "$2" "$4"
+}
+
+e2e_wait_selected() {  # form list text
+  e2e_until "\"$3\" selected in $1.$2" e2e_places_is "$3" selected "$1" "$2"
+}
+
+# Waits until a control's text matches a shell pattern (in which a
+# backslash is itself, as in DOS paths).
+e2e_wait_text() {  # form control pattern
+  e2e_until "the text \"$3\" in $1.$2" e2e_text_matches "$@"
+}
+e2e_text_matches() {
+  local got pattern="${3//\\/\\\\}"
+  got="$(e2e_places text "$1" "$2")" || return 1
+  echo "$got"
+  # shellcheck disable=SC2053
+  [[ $got == $pattern ]]
+}
+
+# Waits until the window of form $1 (and its control $2) has the keyboard.
+e2e_wait_focus() {  # form [control]
+  e2e_until "the keyboard in $1${2:+.$2}" e2e_focus_in "$@"
+}
+e2e_focus_in() {
+  local got
+  got="$(e2e_places focus)" || return 1
+  echo "$got"
+  [ "${got% *}" = "$1" ] && { [ -z "${2:-}" ] || [ "${got#* }" = "$2" ]; }
+}
+
+# Types keys, once the window of form $1 has the keyboard.
+e2e_keys() {  # form keys...
+  e2e_wait_focus "$1"
   shift
   xdotool key --delay 80 "$@"
 }
 
+e2e_type() {  # form text
+  e2e_wait_focus "$1"
+  xdotool type --delay 60 "$2"
+}
+
+# Without a window manager a window gets the keyboard by a click: this one
+# lands on the empty strip at the bottom of the window's client area, where
+# it does nothing else.
+e2e_focus() {  # form
+  local x y w h visible enabled
+  e2e_until "$1 on the screen" e2e_places place "$1" "$1"
+  read -r x y w h visible enabled <<<"$E2E_GOT"
+  e2e_click_at $((x + w / 2)) $((y + h - 3))
+  e2e_wait_focus "$1"
+}
+
 e2e_screenshot() {  # name
   import -window root "$E2E_OUT/$1.png" 2>/dev/null
+}
+
+# Remembers the report's current position; e2e_wait_menu looks after it.
+e2e_mark() {
+  E2E_MARK="$(e2e_places last 2>/dev/null || echo 0)"
+}
+
+e2e_wait_menu() {  # menu
+  e2e_until "the menu $1 to open" e2e_places menu "$1" "$E2E_MARK"
 }
 
 # ---------------------------------------------------------------------------
@@ -148,24 +308,12 @@ e2e_world() {
   E2E_INI="$E2E_ROOT/c/WINDOWS/marlune.ini"
 }
 
-# The main window: client area 313 x 330 below its menu bar. Control
-# centres in client coordinates, from its form.
-MAIN_H=330
-PLAY=(252 38) COPY=(252 86) MOVE=(252 118) RENAME=(252 150) DELETE=(252 181) CLOSE=(252 228)
-DRIVES=(98 36)
-dir_item() { echo "60 $((63 + 16 * $1))"; }   # the n-th line of the directory list
-file_item() { echo "60 $((157 + 16 * $1))"; }  # the n-th line of the file list
-
-# Starts the program in a host folder and waits for its main window ($MAIN).
-e2e_main() {  # host-folder
-  e2e_start_app "$1"
-  MAIN="$(e2e_wait_window Belvane)"
-  sleep 0.5
-}
-
-e2e_main_click() {  # x y [count]
-  e2e_click "$MAIN" "$MAIN_H" "$1" "$2" "${3:-1}"
-  sleep 0.3
+# Starts the program in a host folder and waits for its main window: $MAIN
+# is its form, $MAIN_ID its X window.
+e2e_main() {  # host-folder [arguments...]
+  e2e_start_app "$@"
+  e2e_next_window Belvane
+  MAIN=$WIN_FORM MAIN_ID=$WIN_ID
 }
 
 # Screenshots are numbered in the order they are taken.
@@ -175,25 +323,27 @@ e2e_shot() {  # name
   e2e_screenshot "$(printf '%02d' "$e2e_shots")-$1"
 }
 
-# Waits for the window titled $1, keeps a screenshot of it, types the keys
-# and waits for it to go away.
+# Waits for the window titled $1 to come next, keeps a screenshot of it
+# once it has the keyboard, types the keys and waits for it to go away.
 e2e_answer() {  # title keys...
-  local title="$1" id
+  local title="$1"
   shift
-  id="$(e2e_wait_window "$title")"
-  sleep 0.3
+  e2e_next_window "$title"
+  e2e_wait_focus "$WIN_FORM"
   e2e_shot "$(echo "$title" | tr -c 'A-Za-z0-9\n' '-')"
   xdotool key --delay 80 "$@"
-  e2e_wait_gone "$title"
-  sleep 0.3
+  e2e_wait_hidden "$WIN_FORM" "$WIN_POS"
 }
 
-# Fails when a window titled $1 shows within a short while. Passing is only
-# as strong as the while is long; it is used where the program should do
-# nothing, next to a positive check of the same path.
-e2e_expect_no_window() {  # title [seconds]
-  if timeout "${2:-1.5}" xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
-    e2e_fail "unexpected window \"$1\""
+# Fails when a window titled $1 is on the screen or was shown and not
+# expected. A check of the moment: put it after a step that the program
+# could only have taken after the window would have come (every later wait
+# also fails on a window nobody expected).
+e2e_expect_no_window() {  # title
+  local other
+  if e2e_places titled "$1" >/dev/null; then e2e_fail "unexpected window \"$1\""; fi
+  if other="$(e2e_places window "$E2E_SEEN")"; then
+    e2e_fail "unexpected window $(e2e_describe "$other")"
   fi
 }
 
@@ -205,20 +355,12 @@ e2e_exists() { [ -e "$1" ] || e2e_fail "missing on disk: $1"; }
 e2e_absent() { [ ! -e "$1" ] || e2e_fail "still on disk: $1"; }
 
 # Waits until a file is gone, or exists (the program acts after the box that
-# asked has gone, so give it a moment).
+# asked has gone).
 e2e_wait_absent() {  # host-path
-  local end=$((SECONDS + WAIT_SECONDS))
-  while [ -e "$1" ]; do
-    [ $SECONDS -lt $end ] || e2e_fail "still on disk after ${WAIT_SECONDS}s: $1"
-    sleep 0.1
-  done
+  e2e_until "$1 to go from the disk" e2e_not test -e "$1"
 }
 e2e_wait_exists() {  # host-path
-  local end=$((SECONDS + WAIT_SECONDS))
-  while [ ! -e "$1" ]; do
-    [ $SECONDS -lt $end ] || e2e_fail "not on disk after ${WAIT_SECONDS}s: $1"
-    sleep 0.1
-  done
+  e2e_until "$1 on the disk" test -e "$1"
 }
 
 # Fails unless two files hold the same bytes.
@@ -242,21 +384,19 @@ OUT_RATE=44100 OUT_CHANNELS=2
 e2e_audio_size() { stat -c %s "$E2E_AUDIO" 2>/dev/null || echo 0; }
 
 # Waits until a sound has played out after byte $1 of the driver's file (a
-# span of sound followed by half a second of silence) and prints its span
-# as audio_span does.
+# span of sound followed by half a second of silence) and leaves its span,
+# as audio_span prints it, in $SPAN.
 e2e_wait_sound() {  # offset
-  local end=$((SECONDS + WAIT_SECONDS)) span frames last total
-  while :; do
-    span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$1")"
-    frames="$(e2e_field frames "$span")" last="$(e2e_field last "$span")"
-    total="$(e2e_field total "$span")"
-    if [ "$frames" -gt 0 ] && [ $((total - last)) -gt $((OUT_RATE / 2)) ]; then
-      echo "$span"
-      return
-    fi
-    [ $SECONDS -lt $end ] || e2e_fail "no sound played out within ${WAIT_SECONDS}s ($span)"
-    sleep 0.2
-  done
+  e2e_until "a sound to play out after byte $1" e2e_played_out "$1"
+  SPAN="$E2E_GOT"
+}
+e2e_played_out() {
+  local span frames last total
+  span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$1")" || return 1
+  echo "$span"
+  frames="$(e2e_field frames "$span")" last="$(e2e_field last "$span")"
+  total="$(e2e_field total "$span")"
+  [ "$frames" -gt 0 ] && [ $((total - last)) -gt $((OUT_RATE / 2)) ]
 }
 
 e2e_field() { echo "$2" | sed -n "s/.*\\b$1=\\([-0-9.]*\\).*/\\1/p"; }
@@ -272,29 +412,21 @@ e2e_expect_span() {  # span frames hz
     e2e_fail "sound at $hz Hz, expected $3 ($1)"
 }
 
-# The destination dialog: client area 209 x 217, no menu.
-DEST_H=217
-DEST_ACTION=(104 152) DEST_CANCEL=(104 192)
-dest_item() { echo "60 $((58 + 16 * $1))"; }  # the n-th line of its directory list
-
-# Waits for the destination dialog under its caption ($DLG) and keeps a
-# screenshot of it.
+# Waits for the destination dialog under its caption ($DLG is its form) and
+# keeps a screenshot of it once it has the keyboard.
 e2e_dest() {  # caption
-  DLG="$(e2e_wait_window "$1")"
-  sleep 0.3
+  e2e_next_window "$1"
+  DLG=$WIN_FORM
+  e2e_wait_focus "$DLG"
   e2e_shot "$(echo "$1" | tr ' ' '-')"
 }
-e2e_dest_click() {  # x y [count]
-  e2e_click "$DLG" "$DEST_H" "$1" "$2" "${3:-1}"
-  sleep 0.3
-}
 
-# The menu bar above the client area (negative client y), and the one item
-# of each menu, just below its title, by mouse.
-MENU_FILE=17 MENU_CONFIG=70 MENU_HELP=127
-e2e_menu_click() {  # menu-x
-  e2e_main_click "$1" -11
-  sleep 0.3
+# Chooses an item of a menu of the main window by mouse: a click on the
+# menu's title, then on the item once the menu is open.
+e2e_menu() {  # menu item
+  e2e_mark
+  e2e_click "$MAIN" "$1"
+  e2e_wait_menu "$1"
   e2e_shot menu
-  e2e_main_click $(($1 + 10)) 11
+  e2e_click "$1" "$2"
 }

@@ -216,6 +216,30 @@ TEST(WidgetsMessageDlg, RealBoxIsWideEnoughForItsCaption) {
   Application->SetTitle(oldTitle);
 }
 
+// A box that follows another at once (a question, then the error it led
+// to) comes up before the window has the keyboard back; the keyboard still
+// goes back to that window when the second box closes.
+TEST(WidgetsMessageDlg, RealBoxRightAfterAnotherGivesTheKeyboardBackToTheWindow) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  auto* first = new TEdit(form, form);
+  auto* second = new TEdit(form, form);
+  first->SetBounds(0, 0, 80, 24);
+  second->SetBounds(0, 30, 80, 24);
+  second->SetTabOrder(1);
+  ASSERT_TRUE(ShowActive(*form));
+  second->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  RealBox question, report;
+  EXPECT_EQ(Drive(TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                  Qt::Key_Return, question),
+            mrYes);
+  EXPECT_EQ(Drive(TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, Qt::Key_Return, report), mrOk);
+  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
+  EXPECT_TRUE(second->Focused());
+  delete form;
+}
+
 TEST(WidgetsMessageDlg, RealBoxWrapsLongTextAtHalfTheScreen) {
   std::string words;
   for (int i = 0; i < 80; ++i) words += "word ";
