@@ -24,11 +24,24 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+// The connection that found the X server, held until Qt has its own: an X
+// server whose last client leaves starts afresh and turns away whoever
+// connects meanwhile, so a server with no other client (a bare xinit, a test
+// server) would refuse Qt's connection right after the check.
+xcb_connection_t*& HeldConnection() {
+  static xcb_connection_t* connection = nullptr;
+  return connection;
+}
+
 bool XServerAnswers() {
   if (Env("DISPLAY").empty()) return false;
+  if (HeldConnection()) return true;
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool ok = connection && xcb_connection_has_error(connection) == 0;
-  if (connection) xcb_disconnect(connection);
+  if (ok)
+    HeldConnection() = connection;
+  else if (connection)
+    xcb_disconnect(connection);
   return ok;
 }
 
@@ -121,6 +134,11 @@ void ChooseDisplay() {
     return;
   }
   NoDisplay(WhyNot());
+}
+
+void ReleaseDisplayCheck() {
+  if (HeldConnection()) xcb_disconnect(HeldConnection());
+  HeldConnection() = nullptr;
 }
 
 }  // namespace vcl::detail

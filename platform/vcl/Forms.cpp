@@ -453,6 +453,7 @@ void TApplication::Initialize() {
     static char name[] = "belvane";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    ReleaseDisplayCheck();
   }
   static bool once = false;
   if (once) return;

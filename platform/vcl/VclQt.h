@@ -40,6 +40,8 @@ std::vector<QPixmap> SplitGlyph(const char* const* xpm, int count);
 // otherwise), or ends the program with one line and status 1 when no
 // display can be opened.
 void ChooseDisplay();
+// Lets go of the connection ChooseDisplay holds, once Qt has connected.
+void ReleaseDisplayCheck();
 
 // Gives the platform's widgets their roles for accessibility tools (a form
 // is a frame or a dialog, a panel a plain grouping, a message box an alert).

@@ -65,6 +65,10 @@ e2e_fail() {
     echo "--- the program's output:" >&2
     cat "$E2E_OUT/belvane.log" >&2
   fi
+  if [ -n "${E2E_XPID:-}" ] && ! kill -0 "$E2E_XPID" 2>/dev/null; then
+    echo "--- the X server $DISPLAY (pid $E2E_XPID) has ended; its log:" >&2
+    tail -n 20 "$E2E_OUT/xvfb.log" >&2
+  fi
   echo "--- the program's screen report: $E2E_PLACES" >&2
   exit 1
 }
@@ -99,11 +103,14 @@ e2e_places_is() {  # expected question [args...]
   [ "$got" = "$want" ]
 }
 
-# A private X server on a free display number.
+# A private X server on a free display number. It never starts afresh when
+# its last client leaves (between two runs of the program, after a
+# screenshot): meanwhile it would turn away whoever connects next.
 e2e_start_x() {
   local fifo="$E2E_ROOT/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XPID=$!
   e2e_pids+=($!)
   local number
   read -r -t "$WAIT_SECONDS" number <"$fifo" || e2e_fail "Xvfb did not start"
