@@ -33,18 +33,19 @@ e2e_main "$S"
 
 # A file pointed at by the keyboard: Down twice in the file list (after a
 # click on chimes.wav, Down moves to ding.wav).
-e2e_main_click $(file_item 0)
+e2e_click_row "$MAIN" filMain chimes.wav
 e2e_keys "$MAIN" Down
+e2e_wait_selected "$MAIN" filMain ding.wav
 "${TREE[@]}" main "$WAIT_SECONDS" || e2e_fail "the main window's tree"
 e2e_shot main
 
-e2e_main_click "${COPY[@]}"
+e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
 "${TREE[@]}" dialog "$WAIT_SECONDS" || e2e_fail "the destination dialog's tree"
-e2e_dest_click "${DEST_CANCEL[@]}"
+e2e_click "$DLG" cmdCancel
 e2e_wait_gone "Copy files"
 
-e2e_main_click "${DELETE[@]}"
+e2e_click "$MAIN" cmdDelete
 e2e_wait_window Confirm >/dev/null
 "${TREE[@]}" alert "$WAIT_SECONDS" || e2e_fail "the message box's tree"
 e2e_answer Confirm Escape

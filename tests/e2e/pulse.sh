@@ -36,12 +36,11 @@ pa_start() {
     -L "module-suspend-on-idle timeout=1" >"$E2E_OUT/pulse-$pa_runs.log" 2>&1 &
   PA_PID=$!
   e2e_pids+=("$PA_PID")
-  local end=$((SECONDS + WAIT_SECONDS))
-  until pactl list sinks short 2>/dev/null | grep -q "$SINK"; do
-    kill -0 "$PA_PID" 2>/dev/null || e2e_fail "pulseaudio ended: $(cat "$E2E_OUT/pulse-$pa_runs.log")"
-    [ $SECONDS -lt $end ] || e2e_fail "pulseaudio did not come up within ${WAIT_SECONDS}s"
-    sleep 0.1
-  done
+  e2e_until "pulseaudio to come up with its sink" pa_up
+}
+pa_up() {
+  kill -0 "$PA_PID" 2>/dev/null || e2e_fail "pulseaudio ended: $(cat "$E2E_OUT/pulse-$pa_runs.log")"
+  pactl list sinks short 2>/dev/null | grep -q "$SINK"
 }
 pa_stop() {
   kill "$PA_PID"
@@ -56,12 +55,9 @@ rec_start() {  # name
     >"$E2E_AUDIO" 2>"$E2E_OUT/$1.log" &
   REC_PID=$!
   e2e_pids+=("$REC_PID")
-  local end=$((SECONDS + WAIT_SECONDS))
-  until [ -n "$(pactl list source-outputs short 2>/dev/null)" ]; do
-    [ $SECONDS -lt $end ] || e2e_fail "parec did not start recording"
-    sleep 0.1
-  done
+  e2e_until "parec to start recording" recording
 }
+recording() { [ -n "$(pactl list source-outputs short 2>/dev/null)" ]; }
 rec_stop() {
   kill "$REC_PID"
   wait "$REC_PID" 2>/dev/null || true
@@ -70,23 +66,27 @@ rec_stop() {
 # Double-clicks chimes.wav and waits for the program's stream to show on the
 # sink: it plays its file by name and role; prints the stream's properties.
 play_and_find_stream() {
-  e2e_main_click $(file_item 0) 2
-  local end=$((SECONDS + WAIT_SECONDS)) inputs
-  while :; do
-    inputs="$(pactl list sink-inputs 2>/dev/null || true)"
-    echo "$inputs" | grep -q 'application.name = "Belvane"' && break
-    [ $SECONDS -lt $end ] || e2e_fail "no stream of the program on the sink: $inputs"
-    sleep 0.1
-  done
+  local inputs
+  e2e_click_row "$MAIN" filMain chimes.wav 2
+  e2e_until "a stream of the program on the sink" program_stream
+  inputs="$E2E_GOT"
   echo "$inputs" | grep -q 'media.name = "Sound file preview"' || e2e_fail "stream name: $inputs"
   echo "$inputs" | grep -q 'media.role = "event"' || e2e_fail "stream role: $inputs"
+}
+
+program_stream() {
+  local inputs
+  inputs="$(pactl list sink-inputs 2>/dev/null || true)"
+  echo "$inputs"
+  echo "$inputs" | grep -q 'application.name = "Belvane"'
 }
 
 # The tone as the file holds it: half a second (22,050 frames at the sink's
 # rate), 220 Hz, at the file's level (peak 0.5).
 expect_chimes() {
   local span peak
-  span="$(e2e_wait_sound 0)"
+  e2e_wait_sound 0
+  span="$SPAN"
   e2e_expect_span "$span" 22050 220
   peak="$(e2e_field peak "$span")"
   awk -v p="$peak" 'BEGIN { exit !(p > 0.45 && p < 0.55) }' || e2e_fail "tone at level $peak ($span)"
@@ -95,11 +95,8 @@ expect_chimes() {
 # No server yet: the program's first try to open a device at start fails,
 # and it says so once.
 e2e_main "$S"
-end=$((SECONDS + WAIT_SECONDS))
-until grep -q "no sound output" "$E2E_OUT/belvane.log"; do
-  [ $SECONDS -lt $end ] || e2e_fail "the program did not try the sound output at start"
-  sleep 0.1
-done
+e2e_until "the program to try the sound output at start" \
+  grep -q "no sound output" "$E2E_OUT/belvane.log"
 
 # The server comes up late: the next Play is heard.
 pa_start
@@ -118,14 +115,15 @@ expect_chimes
 rec_stop
 
 # Idle, the program lets its stream go, and the sink has nothing to play.
-end=$((SECONDS + WAIT_SECONDS + 5))
-while :; do
+sink_idle() {
+  local state inputs
   state="$(pactl list sinks short | awk -v s="$SINK" '$2 == s { print $NF }')"
   inputs="$(pactl list sink-inputs short)"
-  if [ -z "$inputs" ] && { [ "$state" = IDLE ] || [ "$state" = SUSPENDED ]; }; then break; fi
-  [ $SECONDS -lt $end ] || e2e_fail "the sink stays $state with streams: $inputs"
-  sleep 0.2
-done
+  echo "sink $state, streams: $inputs"
+  [ -z "$inputs" ] && { [ "$state" = IDLE ] || [ "$state" = SUSPENDED ]; }
+}
+# (the program keeps its device for a few idle seconds first)
+WAIT_SECONDS=$((WAIT_SECONDS + 5)) e2e_until "the sink to idle without streams" sink_idle
 e2e_alive
 [ "$(grep -ciE 'sound|alsa|pulse|sdl' "$E2E_OUT/belvane.log")" = 1 ] ||
   e2e_fail "the program said more than one line about sound"
