@@ -170,7 +170,11 @@ std::string ApplyWrite(const std::string& text, const std::string& section, cons
     for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
       if (doc.lines[i].kind == Kind::Key) after = i;
     const dos::IniLine& l = doc.lines[after];
-    std::string added = std::string(key) + "=" + value + eol;
+    // A lone CR written just before a line that starts with LF would join
+    // the two into one CR LF, and the blank line would be gone: the new line
+    // ends CR LF there.
+    const bool joinsNext = eol == "\r" && l.next < text.size() && text[l.next] == '\n';
+    std::string added = std::string(key) + "=" + value + (joinsNext ? "\r\n" : eol);
     if (l.next == l.end) added = eol + added;  // the last line of the file had no line end
     return text.substr(0, l.next) + added + text.substr(l.next);
   }

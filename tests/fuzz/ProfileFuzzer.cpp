@@ -168,7 +168,10 @@ void CheckAddedLines(const std::string& before, const std::string& after,
     expected.push_back({lost[0].text, eol});
   }
   if (added.size() - lost.size() == 2) expected.push_back({"[" + Trim(section) + "]", eol});
-  expected.push_back({Trim(key) + "=" + value, eol});
+  // A lone CR just before a blank LF line would join it: the writer ends
+  // its line CR LF there instead.
+  const bool beforeLfBlank = s > 0 && b[b.size() - s] == TextLine{"", "\n"};
+  expected.push_back({Trim(key) + "=" + value, eol == "\r" && beforeLfBlank ? "\r\n" : eol});
   // Lines equal to their neighbours may be told apart in any order.
   std::vector<TextLine> got = added;
   std::sort(got.begin(), got.end());

@@ -124,6 +124,8 @@ const WriteCase kWriteCases[] = {
     {"AddKeyToEmptySection", "[Defaults]\r\n\r\n[Other]\r\n", "DefDir", "c:\\x",
      "[Defaults]\r\nDefDir=c:\\x\r\n\r\n[Other]\r\n"},
     {"AddKeyInCrFile", "[Defaults]\rA=1\r", "DefDir", "c:\\x", "[Defaults]\rA=1\rDefDir=c:\\x\r"},
+    {"AddKeyInCrFileBeforeAnLfBlankLine", "[Defaults]\rA=1\n\n[Other]\r", "DefDir", "c:\\x",
+     "[Defaults]\rA=1\nDefDir=c:\\x\r\n\n[Other]\r"},
     {"AddKeyAfterUnendedLastLine", "[Defaults]\nA=1", "DefDir", "c:\\x",
      "[Defaults]\nA=1\nDefDir=c:\\x\n"},
     {"AddSectionAtEnd", "[Other]\nB=2\n\n", "DefDir", "c:\\x",
