@@ -1,7 +1,8 @@
 // What the file-system controls show, worked out from the DOS view alone
 // (no Qt): the file names of a directory for a mask, the directory tree
 // from the root down to a directory and its subdirectories, and the drive
-// texts. The widgets in FileCtrl.cpp only put these on the screen.
+// texts. The widgets (DriveComboBox.cpp, DirectoryListBox.cpp,
+// FileListBox.cpp) only put these on the screen.
 #pragma once
 
 #include <string>

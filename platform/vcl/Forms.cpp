@@ -1,43 +1,30 @@
+// A form: its window, size, border, icon and menu; showing, hiding and
+// closing it; the keys and close requests it answers itself. Its modal
+// showing is in ModalLoop.cpp.
 #include "Forms.h"
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 
 #include "Buttons.h"
-#include "Dialogs.h"
+#include "FormWindow.h"
 #include "Menus.h"
-#include "ScreenReport.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;
 
-// Allocated once and never freed, so it outlives every static destructor.
-TApplication* Application = new TApplication;
-
 namespace {
-
-vcl::testing::ModalHook& ModalHookSlot() {
-  static vcl::testing::ModalHook hook;
-  return hook;
-}
 
 // Every control of a window, depth first in creation order.
 void ForEachControl(const TControl* container, const std::function<void(TControl*)>& fn) {
@@ -61,148 +48,117 @@ bool Usable(const TControl* c) {
 
 }  // namespace
 
-namespace vcl::testing {
-void SetModalHook(ModalHook hook) {
-  ModalHookSlot() = std::move(hook);
-}
-}  // namespace vcl::testing
-
 // --- The window widget -----------------------------------------------------
 
-namespace {
+void FormWindow::closeEvent(QCloseEvent* e) {
+  if (onClose)
+    onClose(e);
+  else
+    e->accept();
+}
 
-class FormWindow : public QWidget {
- public:
-  explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
-  std::function<void(QCloseEvent*)> onClose;
-  std::function<bool(QKeyEvent*)> onKey;
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    if (onClose)
-      onClose(e);
-    else
-      e->accept();
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+  if (onKey && onKey(e)) {
+    e->accept();
+    return;
   }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (onKey && onKey(e)) {
-      e->accept();
-      return;
-    }
-    QWidget::keyPressEvent(e);
+  QWidget::keyPressEvent(e);
+}
+
+// --- The form ----------------------------------------------------------------
+
+void TForm::Impl::ApplyFlags() {
+  const TBorderIcons& icons = self->borderIcons_;
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  flags |= self->borderStyle_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window;
+  if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (self->borderStyle_ == TFormBorderStyle::bsSingle) {
+    if (icons.SystemMenu && icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.SystemMenu && icons.Maximize) flags |= Qt::WindowMaximizeButtonHint;
   }
+  // A screen reader announces the main window as a frame and the others
+  // as dialogs, each with its caption.
+  SetAccessibleRole(window, self->borderStyle_ == TFormBorderStyle::bsDialog ? QAccessible::Dialog
+                                                                             : QAccessible::Window);
+  const bool wasVisible = window->isVisible();
+  window->setWindowFlags(flags);
+  if (wasVisible) window->show();
+}
 
- private:
-  TForm* form_;
-};
-
-}  // namespace
-
-struct TForm::Impl {
-  TForm* self = nullptr;
-  FormWindow* window = nullptr;
-  QVBoxLayout* layout = nullptr;
-  QWidget* client = nullptr;
-  QMenuBar* menuBar = nullptr;
-  bool modal = false;    // in the modal loop
-  bool created = false;  // shown once: the controls' windows exist
-  bool placed = false;   // centred once
-  bool closing = false;  // a close from the program itself
-
-  void ApplyFlags() {
-    const TBorderIcons& icons = self->borderIcons_;
-    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    flags |= self->borderStyle_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window;
-    if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (self->borderStyle_ == TFormBorderStyle::bsSingle) {
-      if (icons.SystemMenu && icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
-      if (icons.SystemMenu && icons.Maximize) flags |= Qt::WindowMaximizeButtonHint;
-    }
-    // A screen reader announces the main window as a frame and the others
-    // as dialogs, each with its caption.
-    SetAccessibleRole(window, self->borderStyle_ == TFormBorderStyle::bsDialog
-                                  ? QAccessible::Dialog
-                                  : QAccessible::Window);
-    const bool wasVisible = window->isVisible();
-    window->setWindowFlags(flags);
-    if (wasVisible) window->show();
+void TForm::Impl::HandleClose(QCloseEvent* e) {
+  if (closing) {
+    e->accept();
+    return;
   }
-
-  void HandleClose(QCloseEvent* e) {
-    if (closing) {
-      e->accept();
-      return;
-    }
-    // A request from outside: the close box, Alt+F4, the task list.
-    if (Application && Application->MainForm() == self) {
-      // While a dialog or a box of the program is up, the main window is
-      // out of reach: it ignores close requests as it ignores clicks.
-      if (AnyModal()) {
-        e->ignore();
-        return;
-      }
-      e->accept();
-      Application->Terminate();
-      return;
-    }
-    if (modal) {
-      // A dialog without a system menu ends only through its own buttons.
+  // A request from outside: the close box, Alt+F4, the task list.
+  if (Application && Application->MainForm() == self) {
+    // While a dialog or a box of the program is up, the main window is
+    // out of reach: it ignores close requests as it ignores clicks.
+    if (AnyModal()) {
       e->ignore();
-      if (self->borderIcons_.SystemMenu) self->Close();
       return;
     }
     e->accept();
+    Application->Terminate();
+    return;
   }
-
-  static bool AnyModal() {
-    if (QApplication::activeModalWidget()) return true;
-    if (!Application) return false;
-    for (TForm* form : Application->Forms())
-      if (form->Modal()) return true;
-    return false;
+  if (modal) {
+    // A dialog without a system menu ends only through its own buttons.
+    e->ignore();
+    if (self->borderIcons_.SystemMenu) self->Close();
+    return;
   }
+  e->accept();
+}
 
-  bool HandleKey(QKeyEvent* e) {
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const int key = e->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      TBitBtn* target = nullptr;
-      if (auto* focused = dynamic_cast<TBitBtn*>(self->activeControl_);
-          focused && focused->Focused() && Usable(focused))
-        target = focused;
-      if (!target) {
-        ForEachControl(self, [&](TControl* c) {
-          auto* b = dynamic_cast<TBitBtn*>(c);
-          if (!target && b && b->Default() && Usable(b)) target = b;
-        });
-      }
-      if (!target) return false;
-      target->Click();
-      return true;
-    }
-    if (key == Qt::Key_Escape) {
-      TBitBtn* target = nullptr;
+bool TForm::Impl::AnyModal() {
+  if (QApplication::activeModalWidget()) return true;
+  if (!Application) return false;
+  for (TForm* form : Application->Forms())
+    if (form->Modal()) return true;
+  return false;
+}
+
+bool TForm::Impl::HandleKey(QKeyEvent* e) {
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    TBitBtn* target = nullptr;
+    if (auto* focused = dynamic_cast<TBitBtn*>(self->activeControl_);
+        focused && focused->Focused() && Usable(focused))
+      target = focused;
+    if (!target) {
       ForEachControl(self, [&](TControl* c) {
         auto* b = dynamic_cast<TBitBtn*>(c);
-        if (!target && b && b->Cancel() && Usable(b)) target = b;
+        if (!target && b && b->Default() && Usable(b)) target = b;
       });
-      if (!target) return false;
-      target->Click();
-      return true;
     }
-    return false;
+    if (!target) return false;
+    target->Click();
+    return true;
   }
+  if (key == Qt::Key_Escape) {
+    TBitBtn* target = nullptr;
+    ForEachControl(self, [&](TControl* c) {
+      auto* b = dynamic_cast<TBitBtn*>(c);
+      if (!target && b && b->Cancel() && Usable(b)) target = b;
+    });
+    if (!target) return false;
+    target->Click();
+    return true;
+  }
+  return false;
+}
 
-  void Center() {
-    window->adjustSize();
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
-  }
-};
+void TForm::Impl::Center() {
+  window->adjustSize();
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size().expandedTo(window->size());
+  window->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
 
 TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this)), impl_(new Impl) {
   impl_->self = this;
@@ -364,165 +320,6 @@ void TForm::Close() {
   Hide();
 }
 
-bool TForm::Modal() const {
-  return impl_->modal;
-}
-
-void TForm::SetModalResult(TModalResult result) {
-  modalResult_ = result;
-  // The modal loop looks at the result after each event, so a handler may
-  // still take it back (set mrNone) before its event is done.
-  if (result != mrNone && impl_->modal) {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-  }
-}
-
-TModalResult TForm::ShowModal() {
-  if (impl_->modal) return mrNone;  // already showing modally
-  modalResult_ = mrNone;
-
-  QPointer<QWidget> previous = QApplication::activeWindow();
-  // Each window disabled meanwhile, with the control that had its focus:
-  // disabling a window takes the focus away, and it must come back to the
-  // same control afterwards, not to the first one in the tab order.
-  struct Disabled {
-    QPointer<QWidget> window;
-    QPointer<QWidget> focus;
-  };
-  std::vector<Disabled> disabled;
-  if (Application) {
-    for (TForm* other : Application->Forms()) {
-      QWidget* w = other == this ? nullptr : other->Widget();
-      if (w && w->isEnabled()) {
-        disabled.push_back({w, w->focusWidget()});
-        w->setEnabled(false);
-      }
-    }
-  }
-
-  impl_->modal = true;
-  Show();
-  QPointer<QWidget> guard = Widget();
-  if (ModalHookSlot()) {
-    QTimer::singleShot(0, Widget(), [this] {
-      if (impl_->modal && ModalHookSlot()) {
-        auto hook = ModalHookSlot();
-        DispatchEvent([&] { hook(this); });
-      }
-    });
-  }
-  while (guard && modalResult_ == mrNone) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    // The program is ending: no dialog may hold it up.
-    if (guard && modalResult_ == mrNone && Application && Application->terminated_ &&
-        Application->mainLoop_)
-      modalResult_ = mrCancel;
-  }
-  if (!guard) return mrCancel;  // destroyed while showing
-  impl_->modal = false;
-
-  impl_->closing = true;
-  impl_->window->hide();
-  impl_->closing = false;
-  for (Disabled& d : disabled) {
-    if (!d.window) continue;
-    d.window->setEnabled(true);
-    if (d.focus && d.focus->window() == d.window) d.focus->setFocus(Qt::OtherFocusReason);
-  }
-  if (previous && previous->isVisible()) {
-    previous->raise();
-    previous->activateWindow();
-  }
-  return modalResult_;
-}
-
 void TForm::DoCreate() {
   Dispatch(OnCreate);
-}
-
-// --- TApplication ----------------------------------------------------------
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize() {
-  if (!QApplication::instance()) {
-    ChooseDisplay();
-    static int argc = 1;
-    static char name[] = "belvane";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    ReleaseDisplayCheck();
-  }
-  static bool once = false;
-  if (once) return;
-  once = true;
-  QApplication::setApplicationName(QStringLiteral("belvane"));
-  // Ties the windows to the desktop entry (the Wayland application id).
-  QGuiApplication::setDesktopFileName(QStringLiteral("belvane"));
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
-    QApplication::setStyle(style);
-  // Hiding the last visible window (a dialog) must not end the program; the
-  // main window's close does that.
-  QApplication::setQuitOnLastWindowClosed(false);
-  StartScreenReportFromEnvironment();
-}
-
-void TApplication::SetTitle(const std::string& title) {
-  title_ = title;
-  if (mainForm_ && mainForm_->Widget() && mainForm_->Widget()->isVisible())
-    SetWindowIconName(mainForm_->Widget(), ToQ(title_));
-}
-
-void TApplication::Register(TForm* form) {
-  forms_.push_back(form);
-  if (!mainForm_) mainForm_ = form;
-}
-
-void TApplication::Unregister(TForm* form) {
-  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
-  if (mainForm_ == form) mainForm_ = nullptr;
-}
-
-int TApplication::Run() {
-  Initialize();
-  if (mainForm_ && !terminated_) {
-    mainForm_->Show();
-    // A folder or file from the command line that could not be opened is
-    // told over the window that opened in its place.
-    if (const std::string problem = StartProblem(); !problem.empty())
-      QTimer::singleShot(0, [this, problem] {
-        vcl::testing::ShownMessage box;
-        box.text = problem;
-        box.caption = title_.substr(0, 63);
-        box.icon = vcl::testing::ShownMessage::Icon::Stop;
-        box.buttons = {"OK"};
-        vcl::testing::PresentMessage(box);
-      });
-    QEventLoop loop;
-    mainLoop_ = &loop;
-    if (!terminated_) loop.exec();
-    mainLoop_ = nullptr;
-  }
-  // The windows go in reverse order of creation.
-  while (!forms_.empty()) delete forms_.back();
-  terminated_ = false;
-  return 0;
-}
-
-void TApplication::Terminate() {
-  terminated_ = true;
-  if (mainLoop_) mainLoop_->exit(0);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-}
-
-void TApplication::ShowException(const std::exception& e) {
-  vcl::testing::ShownMessage box;
-  box.text = std::string(e.what()) + ".";
-  box.caption = title_.substr(0, 63);
-  box.icon = vcl::testing::ShownMessage::Icon::Stop;
-  box.buttons = {"OK"};
-  box.isErrorReport = true;
-  vcl::testing::PresentMessage(box);
 }

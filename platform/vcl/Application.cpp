@@ -1,0 +1,107 @@
+// The application object: the Qt application, the title, the program's
+// windows, the main event loop and the default error report. Its command
+// line is read in CommandLine.cpp.
+#include "Forms.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "Dialogs.h"
+#include "ScreenReport.h"
+#include "VclQt.h"
+
+using namespace vcl::detail;
+
+// Allocated once and never freed, so it outlives every static destructor.
+TApplication* Application = new TApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (!QApplication::instance()) {
+    ChooseDisplay();
+    static int argc = 1;
+    static char name[] = "belvane";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    ReleaseDisplayCheck();
+  }
+  static bool once = false;
+  if (once) return;
+  once = true;
+  QApplication::setApplicationName(QStringLiteral("belvane"));
+  // Ties the windows to the desktop entry (the Wayland application id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("belvane"));
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+    QApplication::setStyle(style);
+  // Hiding the last visible window (a dialog) must not end the program; the
+  // main window's close does that.
+  QApplication::setQuitOnLastWindowClosed(false);
+  StartScreenReportFromEnvironment();
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  if (mainForm_ && mainForm_->Widget() && mainForm_->Widget()->isVisible())
+    SetWindowIconName(mainForm_->Widget(), ToQ(title_));
+}
+
+void TApplication::Register(TForm* form) {
+  forms_.push_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Unregister(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+int TApplication::Run() {
+  Initialize();
+  if (mainForm_ && !terminated_) {
+    mainForm_->Show();
+    // A folder or file from the command line that could not be opened is
+    // told over the window that opened in its place.
+    if (const std::string problem = StartProblem(); !problem.empty())
+      QTimer::singleShot(0, [this, problem] {
+        vcl::testing::ShownMessage box;
+        box.text = problem;
+        box.caption = title_.substr(0, 63);
+        box.icon = vcl::testing::ShownMessage::Icon::Stop;
+        box.buttons = {"OK"};
+        vcl::testing::PresentMessage(box);
+      });
+    QEventLoop loop;
+    mainLoop_ = &loop;
+    if (!terminated_) loop.exec();
+    mainLoop_ = nullptr;
+  }
+  // The windows go in reverse order of creation.
+  while (!forms_.empty()) delete forms_.back();
+  terminated_ = false;
+  return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (mainLoop_) mainLoop_->exit(0);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  vcl::testing::ShownMessage box;
+  box.text = std::string(e.what()) + ".";
+  box.caption = title_.substr(0, 63);
+  box.icon = vcl::testing::ShownMessage::Icon::Stop;
+  box.buttons = {"OK"};
+  box.isErrorReport = true;
+  vcl::testing::PresentMessage(box);
+}
