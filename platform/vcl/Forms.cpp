@@ -46,6 +46,16 @@ bool Usable(const TControl* c) {
   return c && c->Widget() && c->Widget()->isVisible() && c->Widget()->isEnabled();
 }
 
+// The first usable bitmap button of the form that `wanted` picks.
+TBitBtn* FirstButton(TForm* form, bool (*wanted)(const TBitBtn&)) {
+  TBitBtn* found = nullptr;
+  ForEachControl(form, [&](TControl* c) {
+    auto* b = dynamic_cast<TBitBtn*>(c);
+    if (!found && b && wanted(*b) && Usable(b)) found = b;
+  });
+  return found;
+}
+
 }  // namespace
 
 // --- The window widget -----------------------------------------------------
@@ -122,32 +132,19 @@ bool TForm::Impl::AnyModal() {
 bool TForm::Impl::HandleKey(QKeyEvent* e) {
   if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const int key = e->key();
+  TBitBtn* target = nullptr;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    TBitBtn* target = nullptr;
+    // Enter presses the focused button, else the form's default one.
     if (auto* focused = dynamic_cast<TBitBtn*>(self->activeControl_);
         focused && focused->Focused() && Usable(focused))
       target = focused;
-    if (!target) {
-      ForEachControl(self, [&](TControl* c) {
-        auto* b = dynamic_cast<TBitBtn*>(c);
-        if (!target && b && b->Default() && Usable(b)) target = b;
-      });
-    }
-    if (!target) return false;
-    target->Click();
-    return true;
+    if (!target) target = FirstButton(self, [](const TBitBtn& b) { return b.Default(); });
+  } else if (key == Qt::Key_Escape) {
+    target = FirstButton(self, [](const TBitBtn& b) { return b.Cancel(); });
   }
-  if (key == Qt::Key_Escape) {
-    TBitBtn* target = nullptr;
-    ForEachControl(self, [&](TControl* c) {
-      auto* b = dynamic_cast<TBitBtn*>(c);
-      if (!target && b && b->Cancel() && Usable(b)) target = b;
-    });
-    if (!target) return false;
-    target->Click();
-    return true;
-  }
-  return false;
+  if (!target) return false;
+  target->Click();
+  return true;
 }
 
 void TForm::Impl::Center() {
