@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
 #include "forms/About1.h"
@@ -136,15 +137,6 @@ double FindSortMs(const std::string& hostDir, long wavs) {
   return Median(runs);
 }
 
-long StatusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, len, key) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
-  return -1;
-}
-
 // Reports the first paint of a widget.
 class PaintWatch : public QObject {
  public:
@@ -182,7 +174,7 @@ int ProgramChild(bool memory) {
     std::printf("painted %d\n", frmSound->filMain->Count());
   } else {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    std::printf("rss %ld %ld %d\n", StatusKiB("VmHWM:"), StatusKiB("VmRSS:"),
+    std::printf("rss %ld %ld %d\n", bench::StatusKiB("VmHWM:"), bench::StatusKiB("VmRSS:"),
                 frmSound->filMain->Count());
   }
   std::fflush(stdout);
@@ -210,7 +202,8 @@ int PlainListChild(const std::string& namesFile) {
   list.show();
   WaitPainted(&list, watch);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  std::printf("rss %ld %ld %d\n", StatusKiB("VmHWM:"), StatusKiB("VmRSS:"), list.count());
+  std::printf("rss %ld %ld %d\n", bench::StatusKiB("VmHWM:"), bench::StatusKiB("VmRSS:"),
+              list.count());
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
@@ -144,15 +145,11 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
   bench::Figures figures;
 
-  std::string dir = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
+  const std::string dir = bench::MakeDriveC();
+  if (dir.empty()) {
     figures.Fail("device life", "cannot make a temporary folder");
     return figures.ExitStatus();
   }
-  fs::create_directories(dir + "/config/belvane");
-  std::ofstream(dir + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << dir << "\n";
-  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-  dos::Reset();
   if (!testsupport::WriteWav(dir + "/tick.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kChannels, kRate,
                              kRate / 20)) {
     figures.Fail("device life", "could not write the test file in " + dir);

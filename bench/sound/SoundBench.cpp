@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
@@ -78,15 +79,6 @@ bool WriteWav(const std::string& path, uint64_t bytes) {
     done += n;
   }
   return static_cast<bool>(out.flush());
-}
-
-long StatusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, len, key) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
-  return -1;
 }
 
 // Forgets the peak resident size so far (Linux: clear_refs 5).
@@ -154,7 +146,7 @@ Memory MeasureMemory(const std::string& dosName) {
     m.failure = "cannot reset the peak resident size (/proc/self/clear_refs)";
     return m;
   }
-  m.baseKiB = StatusKiB("VmRSS:");
+  m.baseKiB = bench::StatusKiB("VmRSS:");
   const auto t0 = Clock::now();
   if (!sndPlaySound(dosName.c_str(), SND_ASYNC | SND_NODEFAULT)) {
     m.failure = "the play of " + dosName + " was refused";
@@ -162,7 +154,7 @@ Memory MeasureMemory(const std::string& dosName) {
   }
   const bool finished = win16::testing::WaitForSoundIdle(30min);
   m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  m.peakKiB = StatusKiB("VmHWM:");
+  m.peakKiB = bench::StatusKiB("VmHWM:");
   sndPlaySound(nullptr, 0);
   if (!finished)
     m.failure = "the play did not finish within 30 minutes";
@@ -180,15 +172,11 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--big-mib") bigMiB = std::strtoull(argv[i + 1], nullptr, 10);
   bench::Figures figures;
 
-  std::string dir = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
+  const std::string dir = bench::MakeDriveC();
+  if (dir.empty()) {
     figures.Fail("sound", "cannot make a temporary folder");
     return figures.ExitStatus();
   }
-  fs::create_directories(dir + "/config/belvane");
-  std::ofstream(dir + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << dir << "\n";
-  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-  dos::Reset();
 
   std::printf("writing files in %s ...\n", dir.c_str());
   const bool written =
