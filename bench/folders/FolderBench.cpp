@@ -46,6 +46,7 @@
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "bench/support/Samples.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
@@ -65,15 +66,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
+using bench::Ms;
 
 bench::Figures g_figures;
 
@@ -288,7 +282,7 @@ std::vector<Row> g_rows;
 
 void AddRow(const std::string& measure, double ours, double anchor, double limit,
             const std::string& unit = "ms") {
-  if (ours < 0 || anchor <= 0) Fail("no figure for " + measure);
+  if (!(ours >= 0) || !(anchor > 0)) Fail("no figure for " + measure);
   g_rows.push_back({measure, ours, anchor, limit, unit});
 }
 

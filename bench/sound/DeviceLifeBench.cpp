@@ -27,6 +27,7 @@
 
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
+#include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
 #include "tests/support/WavFiles.h"
@@ -42,16 +43,9 @@ constexpr int kChannels = 2;
 constexpr double kDevicePeriodMs = 1024.0 * 1000.0 / kRate;
 constexpr int kRounds = 30;
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double Max(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
+using bench::Max;
+using bench::Median;
+using bench::Ms;
 
 struct Round {
   std::vector<double> returnMs, firstFillMs, openMs, fillAfterOpenMs;

@@ -28,6 +28,7 @@
 
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
+#include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
 #include "platform/win16/MMSystem.h"
 
@@ -93,13 +94,8 @@ struct Latency {
   std::string failure;  // why a play did not do its work
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double Max(const std::vector<double>& v) {
-  return *std::max_element(v.begin(), v.end());
-}
+using bench::Max;
+using bench::Median;
 
 Latency MeasureLatency(const std::string& dosName, int rounds) {
   Latency r;
