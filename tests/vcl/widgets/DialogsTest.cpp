@@ -149,19 +149,26 @@ TEST(WidgetsMessageDlg, RealBoxAnswersTheKeyboard) {
   }
 }
 
+// A form of two edits, shown and active, with the keyboard on the second:
+// the control a box must give the keyboard back to.
+bool ShowWithTheKeyboardOnItsSecondEdit(TForm*& form, TEdit*& second) {
+  Application->CreateForm(form);
+  auto* first = new TEdit(form, form);
+  second = new TEdit(form, form);
+  first->SetBounds(0, 0, 80, 24);
+  second->SetBounds(0, 30, 80, 24);
+  second->SetTabOrder(1);
+  if (!ShowActive(*form)) return false;
+  second->SetFocus();
+  return WaitUntil([&] { return second->Focused(); });
+}
+
 // When the box closes, the window it came up over has the keyboard again, on
 // the control that had it.
 TEST(WidgetsMessageDlg, RealBoxGivesTheKeyboardBackToItsWindow) {
   TForm* form = nullptr;
-  Application->CreateForm(form);
-  auto* first = new TEdit(form, form);
-  auto* second = new TEdit(form, form);
-  first->SetBounds(0, 0, 80, 24);
-  second->SetBounds(0, 30, 80, 24);
-  second->SetTabOrder(1);
-  ASSERT_TRUE(ShowActive(*form));
-  second->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  TEdit* second = nullptr;
+  ASSERT_TRUE(ShowWithTheKeyboardOnItsSecondEdit(form, second));
   RealBox seen;
   EXPECT_EQ(Drive(TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, Qt::Key_Return, seen), mrOk);
   EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
@@ -221,15 +228,8 @@ TEST(WidgetsMessageDlg, RealBoxIsWideEnoughForItsCaption) {
 // goes back to that window when the second box closes.
 TEST(WidgetsMessageDlg, RealBoxRightAfterAnotherGivesTheKeyboardBackToTheWindow) {
   TForm* form = nullptr;
-  Application->CreateForm(form);
-  auto* first = new TEdit(form, form);
-  auto* second = new TEdit(form, form);
-  first->SetBounds(0, 0, 80, 24);
-  second->SetBounds(0, 30, 80, 24);
-  second->SetTabOrder(1);
-  ASSERT_TRUE(ShowActive(*form));
-  second->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  TEdit* second = nullptr;
+  ASSERT_TRUE(ShowWithTheKeyboardOnItsSecondEdit(form, second));
   RealBox question, report;
   EXPECT_EQ(Drive(TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                   Qt::Key_Return, question),
