@@ -60,6 +60,7 @@ odd="$(dpkg-deb -c "$deb" | awk '$2 != "root/root" ||
   ($1 !~ /^(drwxr-xr-x|-rw-r--r--)$/ && $6 != "./usr/bin/belvane")')"
 [ -z "$odd" ] || fail "unexpected owner or mode: $odd"
 dpkg-deb -f "$deb" Recommends | grep -q qt6-wayland || fail "qt6-wayland is not recommended"
+dpkg-deb -f "$deb" Depends | grep -q fonts-liberation2 || fail "the windows' face is not a dependency"
 echo "(as expected)"
 
 [ "$failed" = 0 ] && echo "packaging: ok"
