@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr double kDevicePeriodMs = 1024.0 * 1000.0 / kRate;
 constexpr int kRounds = 30;
 
 using bench::Max;
@@ -152,11 +151,15 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string driver = getenv("SDL_AUDIODRIVER");
     win16::testing::SetDeviceFormatForTests(kRate, kChannels);
-    const bool opened = sndPlaySound(name, SND_SYNC);
+    const bool firstPlayed = sndPlaySound(name, SND_SYNC);
+    // The period the driver gave the device (it stays open a while after
+    // the play), which the first buffers are measured against.
+    const double periodMs = win16::testing::SoundDevicePeriodMs();
+    const bool opened = firstPlayed && periodMs > 0;
     const std::string noDevice = "the sound device did not open (" + driver + " driver)";
 
     std::printf("device life (%s driver, device period %.1f ms), %d plays each\n", driver.c_str(),
-                kDevicePeriodMs, kRounds);
+                periodMs, kRounds);
     std::printf("%-7s %14s %14s %17s %17s %12s %12s %7s\n", "device", "return med ms",
                 "return max ms", "first fill med ms", "first fill max ms", "open med ms",
                 "fill-open ms", "failed");
@@ -179,9 +182,9 @@ int main(int argc, char** argv) {
     PrintRow("closed", closed);
 
     char period[32], openPlusPeriod[32];
-    std::snprintf(period, sizeof period, "value <= %.2f", kDevicePeriodMs);
+    std::snprintf(period, sizeof period, "value <= %.2f", periodMs);
     std::snprintf(openPlusPeriod, sizeof openPlusPeriod, "value <= %.2f",
-                  Median(closed.openMs) + kDevicePeriodMs);
+                  Median(closed.openMs) + periodMs);
     const struct {
       const char* label;
       const Round& round;

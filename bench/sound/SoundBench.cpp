@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr double kDevicePeriodMs = 1024.0 * 1000.0 / kRate;
 
 void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -192,17 +191,21 @@ int main(int argc, char** argv) {
     win16::testing::SetDeviceFormatForTests(kRate, kChannels);
     win16::PrepareSound();
     // Waits for the device to open; a device that cannot open gives no figure.
-    const bool opened = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
+    const bool played = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
+    // The period the driver gave the device (it stays open a while after
+    // the play), which the first buffers are measured against.
+    const double periodMs = win16::testing::SoundDevicePeriodMs();
+    const bool opened = played && periodMs > 0;
     const std::string closed = "the sound device did not open (" + driver + " driver)";
 
     std::printf("\nlatency (%s driver, device period %.1f ms), 30 plays each\n", driver.c_str(),
-                kDevicePeriodMs);
+                periodMs);
     std::printf("%-9s %14s %14s %17s %17s\n", "file", "return med ms", "return max ms",
                 "first fill med ms", "first fill max ms");
     char period[32];
-    std::snprintf(period, sizeof period, "value <= %.2f", kDevicePeriodMs);
+    std::snprintf(period, sizeof period, "value <= %.2f", periodMs);
     if (opened)
-      figures.Add("device period (" + driver + " driver)", kDevicePeriodMs, "ms");
+      figures.Add("device period (" + driver + " driver)", periodMs, "ms");
     else
       figures.Fail("device period (" + driver + " driver)", closed);
     for (const auto& f : files) {

@@ -62,6 +62,9 @@ bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout);
 bool SoundDeviceIsOpen();
 // How many times a device was opened in this run.
 int SoundDeviceOpens();
+// The period of the open device in milliseconds, as the driver gave it
+// (its buffer in frames over its rate); 0 when no device is open.
+double SoundDevicePeriodMs();
 // The kernel's id of the sound service's thread (0 before it starts).
 long SoundThreadId();
 // The device format asked for at the next open (float samples always);

@@ -137,6 +137,10 @@ class Engine {
     std::lock_guard lock(mutex_);
     return opens_;
   }
+  double DevicePeriodMs() {
+    std::lock_guard lock(mutex_);
+    return deviceOpen_ && have_.freq > 0 ? have_.samples * 1000.0 / have_.freq : 0;
+  }
   long ThreadId() {
     std::lock_guard lock(mutex_);
     return threadId_;

@@ -50,6 +50,9 @@ bool DeviceIsOpen() {
 int DeviceOpens() {
   return Engine::Get().DeviceOpens();
 }
+double DevicePeriodMs() {
+  return Engine::Get().DevicePeriodMs();
+}
 long ThreadId() {
   return Engine::Get().ThreadId();
 }

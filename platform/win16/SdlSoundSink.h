@@ -30,6 +30,7 @@ bool WaitForDevice(std::chrono::milliseconds timeout);
 bool WaitForDeviceClosed(std::chrono::milliseconds timeout);
 bool DeviceIsOpen();
 int DeviceOpens();
+double DevicePeriodMs();
 long ThreadId();
 testing::PlayTimes LastPlayTimes();
 

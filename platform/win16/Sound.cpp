@@ -66,6 +66,9 @@ bool SoundDeviceIsOpen() {
 int SoundDeviceOpens() {
   return sdlsound::DeviceOpens();
 }
+double SoundDevicePeriodMs() {
+  return sdlsound::DevicePeriodMs();
+}
 long SoundThreadId() {
   return sdlsound::ThreadId();
 }
