@@ -102,17 +102,6 @@ uint64_t HashName(std::string_view s) {
   return h ^ (h >> 29);
 }
 
-// Attributes of one entry, following symbolic links; a dangling link is a
-// system entry.
-bool StatAt(int dirFd, const char* name, struct stat& st) {
-  if (fstatat(dirFd, name, &st, 0) == 0) return true;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
-    return true;
-  }
-  return false;
-}
-
 int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
   const timespec started = Now();
   DIR* dir = opendir(hostDir.c_str());
@@ -140,7 +129,7 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
     const unsigned char type = e->d_type;
     if (type == DT_UNKNOWN || type == DT_LNK) {
       struct stat st;
-      if (!StatAt(fd, n, st)) continue;  // vanished while listed
+      if (!StatEntry(fd, n, st)) continue;  // vanished while listed
       kind = uint8_t(AttributesOf(st, std::string_view(n, len)) & ~faReadOnly);
       if (type == DT_LNK || S_ISLNK(st.st_mode)) kind |= kFollowsLink;
     } else {
@@ -273,6 +262,15 @@ void EntryChanged(const std::string& hostPath) {
 void ForgetFolders() {
   std::lock_guard lock(g_foldersMutex);
   Store().kept.clear();
+}
+
+bool StatEntry(int dirFd, const char* name, struct stat& st) {
+  if (fstatat(dirFd, name, &st, 0) == 0) return true;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
+    return true;
+  }
+  return false;
 }
 
 namespace testing {

@@ -100,6 +100,10 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
 void FolderChanged(const std::string& hostDir);
 void EntryChanged(const std::string& hostPath);
 void ForgetFolders();
+// Attributes of one entry of a directory (AT_FDCWD for a whole path),
+// following symbolic links; a dangling link is a system entry, reported as
+// the link itself. False when the entry is gone.
+bool StatEntry(int dirFd, const char* name, struct stat& st);
 namespace testing {
 // The clock the trust rule reads (the real one when empty); drops every
 // snapshot.

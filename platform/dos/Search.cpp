@@ -69,17 +69,6 @@ bool Passes(uint8_t attr, uint8_t mask) {
   return (attr & kAskedFor & ~mask) == 0;
 }
 
-// Attributes of one entry, following symbolic links; a dangling link is a
-// system entry.
-bool StatEntry(int dirFd, const char* name, struct stat& st) {
-  if (fstatat(dirFd, name, &st, 0) == 0) return true;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
-    return true;
-  }
-  return false;
-}
-
 // A search's entry with what the file itself says now: size, stamp and
 // attributes from one stat of it. False when it has gone.
 bool Describe(const std::string& hostDir, const Folder& f, const FolderEntry& fe, Entry& out) {
