@@ -1,0 +1,381 @@
+// The tests' own FUSE file system: a host folder passed through onto a mount
+// point, single-threaded, with the quirks the tests need to show. It has no
+// unnamed files (open with O_TMPFILE fails, as on FAT and most FUSE file
+// systems), and it can round every time it reports down to whole steps of
+// seconds (--stamp-seconds=2 behaves like FAT), answer every request late
+// (--delay-ms, as a network drive does) and count the requests it gets by
+// kind (--count=FILE, rewritten before each request is answered, so a test
+// reads it after its own calls returned and sees them all).
+//
+//   belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE]
+//                     BACKING MOUNTPOINT
+//
+// It runs in the foreground until the mount point is unmounted
+// (fusermount3 -u). The count file must lie outside the mount.
+#define FUSE_USE_VERSION 31
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fuse.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+static int g_backing = -1;  // the backing folder, every path taken relative to it
+static long g_stampSeconds = 0;
+static long g_delayMs = 0;
+static const char* g_countFile = NULL;
+
+// Request counts by kind, in the order of kKinds.
+static const char* const kKinds[] = {
+    "getattr", "readdir", "open",     "create",  "read",     "write",      "release", "fsync",
+    "unlink",  "rename",  "link",     "symlink", "readlink", "mkdir",      "rmdir",   "utimens",
+    "chmod",   "chown",   "truncate", "statfs",  "opendir",  "releasedir", "flush",
+};
+enum { kKindCount = sizeof kKinds / sizeof kKinds[0] };
+static unsigned long g_counts[kKindCount];
+
+// Writes the counts to a new file renamed over the old, so a reader never
+// sees half of them.
+static void WriteCounts(void) {
+  char temp[PATH_MAX];
+  if (snprintf(temp, sizeof temp, "%s.new", g_countFile) >= (int)sizeof temp) return;
+  FILE* out = fopen(temp, "w");
+  if (!out) return;
+  for (int i = 0; i < kKindCount; ++i) fprintf(out, "%s %lu\n", kKinds[i], g_counts[i]);
+  if (fclose(out) == 0) rename(temp, g_countFile);
+}
+
+// Every request begins here: it is counted, then answered late when asked.
+static void Request(const char* kind) {
+  if (g_countFile) {
+    for (int i = 0; i < kKindCount; ++i)
+      if (strcmp(kKinds[i], kind) == 0) ++g_counts[i];
+    WriteCounts();
+  }
+  if (g_delayMs > 0) {
+    struct timespec pause = {g_delayMs / 1000, (g_delayMs % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+// A path of the mount as a path relative to the backing folder.
+static const char* Rel(const char* path) {
+  while (*path == '/') ++path;
+  return *path ? path : ".";
+}
+
+static void RoundStamp(struct timespec* t) {
+  if (g_stampSeconds <= 0) return;
+  t->tv_sec -= t->tv_sec % g_stampSeconds;
+  t->tv_nsec = 0;
+}
+
+static void RoundStamps(struct stat* st) {
+  RoundStamp(&st->st_atim);
+  RoundStamp(&st->st_mtim);
+  RoundStamp(&st->st_ctim);
+}
+
+static void* Init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
+  (void)conn;
+  // The underlying inode numbers, in stat and in readdir alike.
+  cfg->use_ino = 1;
+  cfg->readdir_ino = 1;
+  // Nothing cached in the kernel: every look at a file asks this process,
+  // so a change made on the backing folder is seen at once.
+  cfg->entry_timeout = 0;
+  cfg->attr_timeout = 0;
+  cfg->negative_timeout = 0;
+  cfg->auto_cache = 1;
+  // An unlinked open file goes at once, as on a disk, instead of hiding
+  // under a .fuse_hidden name.
+  cfg->hard_remove = 1;
+  cfg->nullpath_ok = 0;
+  return NULL;
+}
+
+static int GetAttr(const char* path, struct stat* st, struct fuse_file_info* fi) {
+  Request("getattr");
+  int rc = fi ? fstat((int)fi->fh, st) : fstatat(g_backing, Rel(path), st, AT_SYMLINK_NOFOLLOW);
+  if (rc != 0) return -errno;
+  RoundStamps(st);
+  return 0;
+}
+
+static int OpenDir(const char* path, struct fuse_file_info* fi) {
+  Request("opendir");
+  int fd = openat(g_backing, Rel(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int err = errno;
+    close(fd);
+    return -err;
+  }
+  fi->fh = (uint64_t)(uintptr_t)dir;
+  return 0;
+}
+
+static int ReadDir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset,
+                   struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
+  (void)path;
+  (void)flags;
+  Request("readdir");
+  DIR* dir = (DIR*)(uintptr_t)fi->fh;
+  if (offset == 0)
+    rewinddir(dir);
+  else
+    seekdir(dir, offset);
+  for (;;) {
+    errno = 0;
+    struct dirent* e = readdir(dir);
+    if (!e) return errno ? -errno : 0;
+    struct stat st;
+    memset(&st, 0, sizeof st);
+    st.st_ino = e->d_ino;
+    st.st_mode = (mode_t)DTTOIF(e->d_type);
+    if (fill(buf, e->d_name, &st, telldir(dir), 0)) return 0;
+  }
+}
+
+static int ReleaseDir(const char* path, struct fuse_file_info* fi) {
+  (void)path;
+  Request("releasedir");
+  closedir((DIR*)(uintptr_t)fi->fh);
+  return 0;
+}
+
+// Open flags as the backing folder takes them. No unnamed files here.
+static int Open(const char* path, struct fuse_file_info* fi) {
+  Request("open");
+  if ((fi->flags & O_TMPFILE) == O_TMPFILE) return -EOPNOTSUPP;
+  int fd = openat(g_backing, Rel(path), fi->flags | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  fi->fh = (uint64_t)fd;
+  return 0;
+}
+
+static int Create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+  Request("create");
+  if ((fi->flags & O_TMPFILE) == O_TMPFILE) return -EOPNOTSUPP;
+  int fd = openat(g_backing, Rel(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) return -errno;
+  fi->fh = (uint64_t)fd;
+  return 0;
+}
+
+static int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
+  (void)path;
+  Request("read");
+  ssize_t got = pread((int)fi->fh, buf, size, offset);
+  return got < 0 ? -errno : (int)got;
+}
+
+static int Write(const char* path, const char* buf, size_t size, off_t offset,
+                 struct fuse_file_info* fi) {
+  (void)path;
+  Request("write");
+  ssize_t put = pwrite((int)fi->fh, buf, size, offset);
+  return put < 0 ? -errno : (int)put;
+}
+
+static int Flush(const char* path, struct fuse_file_info* fi) {
+  (void)path;
+  (void)fi;
+  Request("flush");
+  return 0;
+}
+
+static int Release(const char* path, struct fuse_file_info* fi) {
+  (void)path;
+  Request("release");
+  close((int)fi->fh);
+  return 0;
+}
+
+static int Fsync(const char* path, int datasync, struct fuse_file_info* fi) {
+  (void)path;
+  Request("fsync");
+  int rc = datasync ? fdatasync((int)fi->fh) : fsync((int)fi->fh);
+  return rc != 0 ? -errno : 0;
+}
+
+static int Unlink(const char* path) {
+  Request("unlink");
+  return unlinkat(g_backing, Rel(path), 0) != 0 ? -errno : 0;
+}
+
+static int Rename(const char* from, const char* to, unsigned int flags) {
+  Request("rename");
+  if (flags & ~(unsigned int)RENAME_NOREPLACE) return -EINVAL;
+  return renameat2(g_backing, Rel(from), g_backing, Rel(to), flags) != 0 ? -errno : 0;
+}
+
+static int Link(const char* from, const char* to) {
+  Request("link");
+  return linkat(g_backing, Rel(from), g_backing, Rel(to), 0) != 0 ? -errno : 0;
+}
+
+static int Symlink(const char* target, const char* path) {
+  Request("symlink");
+  return symlinkat(target, g_backing, Rel(path)) != 0 ? -errno : 0;
+}
+
+static int ReadLink(const char* path, char* buf, size_t size) {
+  Request("readlink");
+  if (size == 0) return -EINVAL;
+  ssize_t n = readlinkat(g_backing, Rel(path), buf, size - 1);
+  if (n < 0) return -errno;
+  buf[n] = '\0';
+  return 0;
+}
+
+static int MkDir(const char* path, mode_t mode) {
+  Request("mkdir");
+  return mkdirat(g_backing, Rel(path), mode) != 0 ? -errno : 0;
+}
+
+static int RmDir(const char* path) {
+  Request("rmdir");
+  return unlinkat(g_backing, Rel(path), AT_REMOVEDIR) != 0 ? -errno : 0;
+}
+
+static int Utimens(const char* path, const struct timespec tv[2], struct fuse_file_info* fi) {
+  Request("utimens");
+  int rc =
+      fi ? futimens((int)fi->fh, tv) : utimensat(g_backing, Rel(path), tv, AT_SYMLINK_NOFOLLOW);
+  return rc != 0 ? -errno : 0;
+}
+
+static int Chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
+  Request("chmod");
+  int rc = fi ? fchmod((int)fi->fh, mode) : fchmodat(g_backing, Rel(path), mode, 0);
+  return rc != 0 ? -errno : 0;
+}
+
+static int Chown(const char* path, uid_t uid, gid_t gid, struct fuse_file_info* fi) {
+  Request("chown");
+  int rc = fi ? fchown((int)fi->fh, uid, gid)
+              : fchownat(g_backing, Rel(path), uid, gid, AT_SYMLINK_NOFOLLOW);
+  return rc != 0 ? -errno : 0;
+}
+
+static int Truncate(const char* path, off_t size, struct fuse_file_info* fi) {
+  Request("truncate");
+  int rc;
+  if (fi) {
+    rc = ftruncate((int)fi->fh, size);
+  } else {
+    int fd = openat(g_backing, Rel(path), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return -errno;
+    rc = ftruncate(fd, size);
+    if (rc != 0) {
+      int err = errno;
+      close(fd);
+      return -err;
+    }
+    close(fd);
+  }
+  return rc != 0 ? -errno : 0;
+}
+
+static int StatFs(const char* path, struct statvfs* st) {
+  (void)path;
+  Request("statfs");
+  return fstatvfs(g_backing, st) != 0 ? -errno : 0;
+}
+
+static const struct fuse_operations kOperations = {
+    .getattr = GetAttr,
+    .readlink = ReadLink,
+    .mkdir = MkDir,
+    .unlink = Unlink,
+    .rmdir = RmDir,
+    .symlink = Symlink,
+    .rename = Rename,
+    .link = Link,
+    .chmod = Chmod,
+    .chown = Chown,
+    .truncate = Truncate,
+    .open = Open,
+    .read = Read,
+    .write = Write,
+    .statfs = StatFs,
+    .flush = Flush,
+    .release = Release,
+    .fsync = Fsync,
+    .opendir = OpenDir,
+    .readdir = ReadDir,
+    .releasedir = ReleaseDir,
+    .init = Init,
+    .create = Create,
+    .utimens = Utimens,
+};
+
+static int NumberOption(const char* arg, const char* name, long* out) {
+  size_t n = strlen(name);
+  if (strncmp(arg, name, n) != 0) return 0;
+  char* end = NULL;
+  errno = 0;
+  long v = strtol(arg + n, &end, 10);
+  if (errno != 0 || end == arg + n || *end != '\0' || v < 0) {
+    fprintf(stderr, "belvane-test-fuse: bad number in %s\n", arg);
+    exit(2);
+  }
+  *out = v;
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  const char* places[2] = {NULL, NULL};
+  int placeCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (NumberOption(arg, "--stamp-seconds=", &g_stampSeconds)) continue;
+    if (NumberOption(arg, "--delay-ms=", &g_delayMs)) continue;
+    if (strncmp(arg, "--count=", 8) == 0 && arg[8] != '\0') {
+      g_countFile = arg + 8;
+      continue;
+    }
+    if (arg[0] == '-' || placeCount == 2) {
+      fprintf(stderr,
+              "usage: belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE] "
+              "BACKING MOUNTPOINT\n");
+      return 2;
+    }
+    places[placeCount++] = arg;
+  }
+  if (placeCount != 2) {
+    fprintf(stderr, "belvane-test-fuse: a backing folder and a mount point are needed\n");
+    return 2;
+  }
+  g_backing = open(places[0], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_backing < 0) {
+    fprintf(stderr, "belvane-test-fuse: cannot open %s: %s\n", places[0], strerror(errno));
+    return 1;
+  }
+  // The process's own umask must not change the modes the callers ask for.
+  umask(0);
+  if (g_countFile) WriteCounts();
+  // Foreground, single-threaded; the kernel checks permissions by mode, as
+  // on a disk.
+  char* fuseArgv[] = {
+      argv[0],          "-f", "-s", "-o", "default_permissions,fsname=belvane-test-fuse",
+      (char*)places[1], NULL};
+  return fuse_main(6, fuseArgv, &kOperations, NULL);
+}
