@@ -137,14 +137,15 @@ std::string DirectoryPart(const std::string& path);
 std::string DosPathOfHostPath(const std::string& hostPath);
 
 // Host path of an existing entry named by a DOS path (any case, aliases
-// understood). Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /
+// understood). A name the folder's last listing showed reaches the file it
+// showed or nothing: when another file answers to it now, kFileNotFound.
+// Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /
 // kInvalidDrive.
 int ResolveExisting(const std::string& dosPath, std::string& hostPath);
 // Host path at which a new entry named by a DOS path is to be created: the
-// directory must exist; the last part keeps the case it was given, or becomes
-// the long host name when it is an alias handed out earlier and no entry of
-// the directory answers to it. When an entry already answers to the name,
-// its host path is returned and `exists` is set.
+// directory must exist; the last part keeps the case it was given. When an
+// entry already answers to the name, its host path is returned and `exists`
+// is set.
 int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists);
 
 // --- Directory entries and search -----------------------------------------

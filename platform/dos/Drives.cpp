@@ -341,7 +341,6 @@ using namespace detail;
 
 void Reset() {
   TablePtr().reset();
-  ForgetAliases();
   ForgetFolders();
 }
 

@@ -2,14 +2,17 @@
 // with the DOS name of every entry, kept for the next look at it.
 //
 // A snapshot stands for the folder as long as the folder is the same
-// (device and inode) and its modification time is the one it had when it was
-// read. A change by another program moves that time, so it is seen at the
-// next look, as it would be by reading the folder again; only a time too
-// recent to be sure of (within the file system's time granularity of the
-// reading) could hide a second change made in the same tick, so a snapshot
-// read then is used by nobody after it. The program's own changes drop the
-// snapshot of the folder they change. A handful of folders are kept, the one
-// used longest ago dropped first.
+// (device and inode) and its modification and change times are the ones it
+// had when it was read. A change by another program moves both, so it is
+// seen at the next look, as it would be by reading the folder again; only a
+// time too recent to be sure of (within the file system's time granularity
+// of the reading) could hide a second change made in the same tick, so a
+// snapshot read then is used by nobody after it. The program's own changes
+// mark the snapshot of the folder they change as out of date. A handful of
+// folders are kept, the one used longest ago dropped first.
+//
+// A new reading of a folder keeps the DOS names the previous one handed out,
+// so a name never moves from one file to another while the program runs.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,16 +32,20 @@ namespace {
 
 constexpr size_t kKeptFolders = 6;
 constexpr size_t kKeptEntries = 2000000;
+// The lists of the main window and of a dialog, with room to spare.
+constexpr size_t kPinnedListings = 4;
 
 std::mutex g_foldersMutex;
 
 struct Kept {
   std::shared_ptr<const Folder> folder;
   uint64_t lastUse = 0;
+  bool current = true;  // false once the program changed the folder
 };
 
 struct FolderStore {
   std::vector<Kept> kept;
+  std::vector<std::shared_ptr<const Folder>> pinned;  // the one listed last at the back
   uint64_t uses = 0;
   std::function<timespec()> clock;
 };
@@ -102,6 +109,94 @@ uint64_t HashName(std::string_view s) {
   return h ^ (h >> 29);
 }
 
+// Open addressing over entry indexes (+ 1, 0 free): at least twice as many
+// slots as entries, so that a probe always meets a free slot.
+std::vector<uint32_t> IndexTable(size_t entries) {
+  size_t cap = 16;
+  while (cap < entries * 2) cap <<= 1;
+  return std::vector<uint32_t>(cap, 0);
+}
+
+// The entries of an earlier reading by host name, to carry their DOS names
+// into a new reading of the same folder.
+class ByHostName {
+ public:
+  explicit ByHostName(const Folder& f) : f_(f), slots_(IndexTable(f.entries.size())) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = 0; i < f.entries.size(); ++i) {
+      size_t at = HashName(f.HostName(f.entries[i])) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = uint32_t(i + 1);
+    }
+  }
+  const FolderEntry* Find(std::string_view hostName) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = HashName(hostName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+      const FolderEntry& e = f_.entries[slots_[at] - 1];
+      if (f_.HostName(e) == hostName) return &e;
+    }
+    return nullptr;
+  }
+
+ private:
+  const Folder& f_;
+  std::vector<uint32_t> slots_;
+};
+
+// The latest reading of a folder, kept or pinned: what the new reading
+// carries names from. Callers hold g_foldersMutex.
+std::shared_ptr<const Folder> EarlierReadingLocked(const struct stat& self) {
+  FolderStore& s = Store();
+  for (const Kept& k : s.kept)
+    if (k.folder->key.SameFolder(self)) return k.folder;
+  for (auto it = s.pinned.rbegin(); it != s.pinned.rend(); ++it)
+    if ((*it)->key.SameFolder(self)) return *it;
+  return nullptr;
+}
+
+// How old an entry is, for a contest over a DOS name: its own (a link's,
+// not its target's) birth time where the file system keeps one.
+EntryAge AgeOf(int dirFd, const char* name) {
+  EntryAge age;
+  struct statx sx;
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BTIME | STATX_INO, &sx) !=
+      0)
+    return age;
+  age.ino = sx.stx_ino;
+  if (sx.stx_mask & STATX_BTIME)
+    age.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+  return age;
+}
+
+// The DOS names of a new reading: those of the earlier reading for the
+// entries it had, contests settled by age for the others.
+void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
+  std::vector<std::string_view> hostNames;
+  hostNames.reserve(f.entries.size());
+  for (const FolderEntry& e : f.entries) hostNames.push_back(f.HostName(e));
+  std::vector<ShortName> kept;
+  NameHistory history;
+  if (earlier) {
+    const ByHostName before(*earlier);
+    kept.resize(hostNames.size());
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+      if (const FolderEntry* e = before.Find(hostNames[i])) {
+        std::memcpy(kept[i].text, e->dos, e->dosLen);
+        kept[i].len = e->dosLen;
+      }
+    }
+    history.kept = &kept;
+  }
+  history.ageOf = [&](uint32_t i) { return AgeOf(dirFd, std::string(hostNames[i]).c_str()); };
+  std::vector<ShortName> dosNames;
+  AssignShortNames(hostNames, dosNames, history);
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    FolderEntry& e = f.entries[i];
+    std::memcpy(e.dos, dosNames[i].text, dosNames[i].len);
+    e.dosLen = dosNames[i].len;
+  }
+}
+
 int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
   const timespec started = Now();
   DIR* dir = opendir(hostDir.c_str());
@@ -109,16 +204,14 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
   const int fd = dirfd(dir);
   auto f = std::make_shared<Folder>();
   struct stat self;
-  // The folder's own time before its entries: a change during the reading
-  // moves it past what is kept, and the next look reads again.
+  // The folder's own times before its entries: a change during the reading
+  // moves them past what is kept, and the next look reads again.
   if (fstat(fd, &self) != 0) {
     const int err = errno;
     closedir(dir);
     return FromErrno(err);
   }
-  f->dev = self.st_dev;
-  f->ino = self.st_ino;
-  f->mtime = self.st_mtim;
+  f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim};
   f->trusted =
       Nanos(self.st_mtim) + GranularityOf(self.st_mtim) <= Nanos(started) && !StampedElsewhere(fd);
   while (dirent* e = readdir(dir)) {
@@ -142,40 +235,63 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
     entry.kind = kind;
     f->names.append(n, len);
     f->entries.push_back(entry);
+    f->inodes.push_back(e->d_ino);
   }
+  std::shared_ptr<const Folder> earlier;
+  {
+    std::lock_guard lock(g_foldersMutex);
+    earlier = EarlierReadingLocked(self);
+  }
+  NameEntries(*f, fd, earlier.get());
   closedir(dir);
-
-  std::vector<std::string_view> hostNames;
-  hostNames.reserve(f->entries.size());
-  for (const FolderEntry& e : f->entries) hostNames.push_back(f->HostName(e));
-  std::vector<ShortName> dosNames;
-  AssignShortNames(hostNames, dosNames);
-  for (size_t i = 0; i < f->entries.size(); ++i) {
-    FolderEntry& e = f->entries[i];
-    std::memcpy(e.dos, dosNames[i].text, dosNames[i].len);
-    e.dosLen = dosNames[i].len;
-  }
-  RecordAliases(hostNames, dosNames);
-  // Given back once the names are assigned, so the copies never sit beside
-  // the assignment's own tables.
-  std::vector<std::string_view>().swap(hostNames);
-  std::vector<ShortName>().swap(dosNames);
+  earlier.reset();
   f->names.shrink_to_fit();
   f->entries.shrink_to_fit();
+  f->inodes.shrink_to_fit();
 
-  size_t cap = 16;
-  while (cap < f->entries.size() * 2) cap <<= 1;
-  f->byDos.assign(cap, 0);
+  f->byDos = IndexTable(f->entries.size());
+  const size_t mask = f->byDos.size() - 1;
   for (size_t i = 0; i < f->entries.size(); ++i) {
-    size_t at = HashName(f->DosName(f->entries[i])) & (cap - 1);
-    while (f->byDos[at] != 0) at = (at + 1) & (cap - 1);
+    size_t at = HashName(f->DosName(f->entries[i])) & mask;
+    while (f->byDos[at] != 0) at = (at + 1) & mask;
     f->byDos[at] = uint32_t(i + 1);
   }
   out = std::move(f);
   return kOk;
 }
 
+// Keeps a new reading in place of any older one of its folder. Callers hold
+// g_foldersMutex.
+void KeepLocked(std::shared_ptr<const Folder> fresh) {
+  FolderStore& s = Store();
+  for (size_t i = 0; i < s.kept.size(); ++i) {
+    const FolderKey& k = s.kept[i].folder->key;
+    if (k.dev == fresh->key.dev && k.ino == fresh->key.ino) {
+      s.kept.erase(s.kept.begin() + long(i));
+      break;
+    }
+  }
+  s.kept.push_back({std::move(fresh), ++s.uses, true});
+  // A handful of folders, and not many more entries than two of the
+  // largest folders people keep: the one used longest ago goes first.
+  auto entries = [&] {
+    size_t n = 0;
+    for (const Kept& k : s.kept) n += k.folder->entries.size();
+    return n;
+  };
+  while (s.kept.size() > 1 && (s.kept.size() > kKeptFolders || entries() > kKeptEntries)) {
+    size_t oldest = 0;
+    for (size_t i = 1; i < s.kept.size(); ++i)
+      if (s.kept[i].lastUse < s.kept[oldest].lastUse) oldest = i;
+    s.kept.erase(s.kept.begin() + long(oldest));
+  }
+}
+
 }  // namespace
+
+bool FolderKey::Unchanged(const struct stat& st) const {
+  return SameFolder(st) && SameStamp(mtime, st.st_mtim) && SameStamp(ctime, st.st_ctim);
+}
 
 const FolderEntry* Folder::Find(std::string_view dosName) const {
   if (byDos.empty()) return nullptr;
@@ -196,8 +312,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
     std::lock_guard lock(g_foldersMutex);
     FolderStore& s = Store();
     for (Kept& k : s.kept) {
-      const Folder& f = *k.folder;
-      if (f.dev == st.st_dev && f.ino == st.st_ino && f.trusted && SameStamp(f.mtime, st.st_mtim)) {
+      if (k.current && k.folder->trusted && k.folder->key.Unchanged(st)) {
         k.lastUse = ++s.uses;
         out = k.folder;
         return kOk;
@@ -206,32 +321,11 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   }
   std::shared_ptr<Folder> fresh;
   if (int rc = Read(hostDir, fresh)) return rc;
-  std::lock_guard lock(g_foldersMutex);
-  FolderStore& s = Store();
-  // The new reading replaces any older one of the folder.
-  for (size_t i = 0; i < s.kept.size(); ++i) {
-    if (s.kept[i].folder->dev == fresh->dev && s.kept[i].folder->ino == fresh->ino) {
-      s.kept.erase(s.kept.begin() + long(i));
-      break;
-    }
-  }
   out = fresh;
-  // A reading nobody can trust is handed out once and not kept.
-  if (!fresh->trusted) return kOk;
-  s.kept.push_back({std::move(fresh), ++s.uses});
-  // A handful of folders, and not many more entries than two of the
-  // largest folders people keep: the one used longest ago goes first.
-  auto entries = [&] {
-    size_t n = 0;
-    for (const Kept& k : s.kept) n += k.folder->entries.size();
-    return n;
-  };
-  while (s.kept.size() > 1 && (s.kept.size() > kKeptFolders || entries() > kKeptEntries)) {
-    size_t oldest = 0;
-    for (size_t i = 1; i < s.kept.size(); ++i)
-      if (s.kept[i].lastUse < s.kept[oldest].lastUse) oldest = i;
-    s.kept.erase(s.kept.begin() + long(oldest));
-  }
+  std::lock_guard lock(g_foldersMutex);
+  // Kept even when it cannot be trusted: its names are carried into the
+  // next reading, though the next look reads the folder again.
+  KeepLocked(std::move(fresh));
   return kOk;
 }
 
@@ -239,17 +333,9 @@ void FolderChanged(const std::string& hostDir) {
   struct stat st;
   const bool known = stat(hostDir.c_str(), &st) == 0;
   std::lock_guard lock(g_foldersMutex);
-  auto& kept = Store().kept;
-  if (!known) {
-    // Whichever it was is gone or out of reach: nothing kept can be trusted.
-    kept.clear();
-    return;
-  }
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].folder->dev == st.st_dev && kept[i].folder->ino == st.st_ino) {
-      kept.erase(kept.begin() + long(i));
-      return;
-    }
+  for (Kept& k : Store().kept) {
+    // When the folder is gone or out of reach, nothing kept is sure.
+    if (!known || k.folder->key.SameFolder(st)) k.current = false;
   }
 }
 
@@ -262,6 +348,34 @@ void EntryChanged(const std::string& hostPath) {
 void ForgetFolders() {
   std::lock_guard lock(g_foldersMutex);
   Store().kept.clear();
+  Store().pinned.clear();
+}
+
+void PinListing(const std::shared_ptr<const Folder>& listed) {
+  std::lock_guard lock(g_foldersMutex);
+  auto& pinned = Store().pinned;
+  for (size_t i = 0; i < pinned.size(); ++i) {
+    if (pinned[i]->key.dev == listed->key.dev && pinned[i]->key.ino == listed->key.ino) {
+      pinned.erase(pinned.begin() + long(i));
+      break;
+    }
+  }
+  pinned.push_back(listed);
+  if (pinned.size() > kPinnedListings) pinned.erase(pinned.begin());
+}
+
+bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName) {
+  std::shared_ptr<const Folder> listed;
+  {
+    std::lock_guard lock(g_foldersMutex);
+    for (const auto& p : Store().pinned)
+      if (p->key.dev == now.key.dev && p->key.ino == now.key.ino) listed = p;
+  }
+  if (!listed || listed.get() == &now) return true;
+  const FolderEntry* shown = listed->Find(dosName);
+  if (!shown) return true;
+  return found && now.HostName(*found) == listed->HostName(*shown) &&
+         now.Inode(*found) == listed->Inode(*shown);
 }
 
 bool StatEntry(int dirFd, const char* name, struct stat& st) {

@@ -36,27 +36,61 @@ bool IsHostDirectory(const std::string& hostPath);
 
 // --- Names (Names.cpp) ----------------------------------------------------
 
+constexpr int kNarrowestHash = 3;
+constexpr int kWidestHash = 7;
+
 bool IsValidDosChar(unsigned char c);
 // The alias of a host name at a hash width of `width` (3..7) and probe `k`.
 std::string AliasOf(std::string_view hostName, int width, uint32_t probe);
 // The 8.3 name a host name has as its own, upper-cased into `out` (12
 // characters at most); its length, or 0 when the name needs an alias.
 size_t ShortNameInto(std::string_view hostName, char* out);
+// A fixed mixing of 64 bits, for probes and hash tables.
+uint64_t Mix(uint64_t x);
+// What an alias of a host name is made of besides the probe: the first valid
+// characters of its base (up to four, the prefix at the narrowest hash) and
+// of its last extension (up to three), and the hash of the whole name.
+struct AliasParts {
+  char prefix[4];
+  uint8_t prefixLen = 0;
+  char ext[3];
+  uint8_t extLen = 0;
+  uint64_t hash = 0;
+};
+AliasParts PartsOf(std::string_view hostName);
+// The alias at a width and probe, written into `out`; its length.
+size_t SpellAlias(const AliasParts& a, int width, uint32_t probe, char* out);
+
+// --- Which entry gets which name (NameAssignment.cpp) ----------------------
+
 // A DOS name kept without a heap allocation.
 struct ShortName {
   char text[12];
   uint8_t len = 0;
   std::string_view View() const { return {text, len}; }
 };
+// How old an entry of a folder is: its birth time where the file system
+// keeps one (ns since the epoch, -1 when it does not), then its inode.
+struct EntryAge {
+  int64_t bornNs = -1;
+  uint64_t ino = 0;
+};
+// What a folder's reading knows besides the host names. `kept` holds, per
+// entry, the DOS name the entry had in the previous reading of the folder
+// (len 0 for a newcomer): those stay. `ageOf` tells an entry's age; two
+// entries that want one DOS name leave it to the older, as a FAT directory
+// keeps the short names it wrote. Without it, the byte-wise smaller host
+// name wins, which needs no look at the files.
+struct NameHistory {
+  const std::vector<ShortName>* kept = nullptr;
+  std::function<EntryAge(uint32_t index)> ageOf;
+};
 // The DOS name of each host name of one directory ("." and ".." excluded),
-// in time linear in the number of names.
-void AssignShortNames(const std::vector<std::string_view>& hostNames, std::vector<ShortName>& out);
-std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames);
-// The process-wide record of aliases handed out: alias -> long host name.
-void RecordAliases(const std::vector<std::string_view>& hostNames,
-                   const std::vector<ShortName>& dosNames);
-bool LookupAlias(const std::string& alias, std::string& hostName);
-void ForgetAliases();
+// unique without regard to case, in time linear in the number of names.
+void AssignShortNames(const std::vector<std::string_view>& hostNames, std::vector<ShortName>& out,
+                      const NameHistory& history = {});
+std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames,
+                                        const NameHistory& history = {});
 
 // --- Folder snapshots (Folders.cpp) ----------------------------------------
 
@@ -74,32 +108,51 @@ struct FolderEntry {
   char dos[12];
 };
 
-struct Folder {
+// What identifies a folder and tells whether it changed: device and inode,
+// and its modification and change times. No program can set the change time,
+// so a folder whose modification time was put back still differs.
+struct FolderKey {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
+  timespec ctime{};
+  bool SameFolder(const struct stat& st) const { return dev == st.st_dev && ino == st.st_ino; }
+  bool Unchanged(const struct stat& st) const;
+};
+
+struct Folder {
+  FolderKey key;
   bool trusted = false;  // the modification time was old enough when read
   std::string names;
   std::vector<FolderEntry> entries;
-  std::vector<uint32_t> byDos;  // open addressing by DOS name: entry index + 1, 0 free
+  std::vector<uint64_t> inodes;  // of each entry, as the folder's reading gives them
+  std::vector<uint32_t> byDos;   // open addressing by DOS name: entry index + 1, 0 free
 
   std::string_view HostName(const FolderEntry& e) const {
     return std::string_view(names).substr(e.nameAt, e.nameLen);
   }
+  uint64_t Inode(const FolderEntry& e) const { return inodes[size_t(&e - entries.data())]; }
   static std::string_view DosName(const FolderEntry& e) { return {e.dos, e.dosLen}; }
   // The entry of an upper-case DOS name, or nullptr.
   const FolderEntry* Find(std::string_view dosName) const;
 };
 
 // The folder at a host path as it is now: the snapshot kept of it while its
-// device, inode and modification time say it is unchanged, else a new
-// reading. 0, or kPathNotFound / the error of reading it.
+// key says it is unchanged, else a new reading. 0, or kPathNotFound / the
+// error of reading it.
 int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
 // The program changed the folder (or the folder of an entry): its snapshot
-// is dropped.
+// is read again at the next look (the names it handed out stay).
 void FolderChanged(const std::string& hostDir);
 void EntryChanged(const std::string& hostPath);
 void ForgetFolders();
+// A list was made from this reading: the names it showed are what the user
+// acts on, until the folder is listed again.
+void PinListing(const std::shared_ptr<const Folder>& listed);
+// Whether `found`, the entry answering to `dosName` in the folder's reading
+// `now`, is the host file the folder's last listing showed under that name
+// (same host name and inode). True where the name was not listed.
+bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName);
 // Attributes of one entry of a directory (AT_FDCWD for a whole path),
 // following symbolic links; a dangling link is a system entry, reported as
 // the link itself. False when the entry is gone.
@@ -119,9 +172,14 @@ struct DosPath {
 };
 DosPath Expand(const std::string& name);
 std::string JoinHost(const std::string& dir, const std::string& name);
+// Whether a lookup must reach the file the folder's last listing showed
+// under the name (an action on a listed file), or any entry that answers to
+// it now (the target of a create, which replaces whatever is there).
+enum class Listed { kMustMatch, kAny };
 // Finds the host entry of a directory that answers to an upper-case DOS
 // name. 0, kFileNotFound, or an error for the directory itself.
-int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName);
+int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName,
+                  Listed listed = Listed::kMustMatch);
 // The DOS name a host entry has in its directory.
 int DosNameInHostDir(const std::string& hostDir, const std::string& hostName, std::string& dosName);
 // Host directory of the parts of a path, each part a directory.

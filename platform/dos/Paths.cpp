@@ -65,10 +65,14 @@ bool IsHostDirectory(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName) {
+int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName,
+                  Listed listed) {
   std::shared_ptr<const Folder> f;
   if (int rc = ReadFolder(hostDir, f)) return rc;
   const FolderEntry* e = f->Find(dosName);
+  // A name the user was shown reaches the file it was shown for, or none:
+  // another file that took the name since is never acted on.
+  if (listed == Listed::kMustMatch && !IsListedFile(*f, e, dosName)) return kFileNotFound;
   if (!e) return kFileNotFound;
   hostName.assign(f->HostName(*e));
   return kOk;
@@ -96,7 +100,7 @@ int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
     std::string part = ascii::Upper(path.parts[i]);
     if (!IsValidDosName(part)) return kPathNotFound;
     std::string hostName;
-    if (FindInHostDir(host, part, hostName) != kOk) return kPathNotFound;
+    if (FindInHostDir(host, part, hostName, Listed::kMustMatch) != kOk) return kPathNotFound;
     host = JoinHost(host, hostName);
     if (!IsHostDirectory(host)) return kPathNotFound;
   }
@@ -184,7 +188,7 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   std::string last = ascii::Upper(p.parts.back());
   if (!IsValidDosName(last)) return HasWildcard(last) ? kFileNotFound : kPathNotFound;
   std::string hostName;
-  int rc = FindInHostDir(dir, last, hostName);
+  int rc = FindInHostDir(dir, last, hostName, Listed::kMustMatch);
   if (rc != kOk) return rc == kFileNotFound ? kFileNotFound : rc;
   hostPath = JoinHost(dir, hostName);
   return kOk;
@@ -205,23 +209,13 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& ex
   std::string dosName = ascii::Upper(given);
   if (!IsValidDosName(dosName)) return kPathNotFound;
   std::string hostName;
-  int rc = FindInHostDir(dir, dosName, hostName);
+  int rc = FindInHostDir(dir, dosName, hostName, Listed::kAny);
   if (rc == kOk) {
     exists = true;
     hostPath = JoinHost(dir, hostName);
     return kOk;
   }
   if (rc != kFileNotFound) return rc;
-  // An alias handed out for a long name brings the long name back, unless
-  // an entry of that host name is already here under another DOS name.
-  std::string longName;
-  if (LookupAlias(dosName, longName)) {
-    struct stat st;
-    if (lstat(JoinHost(dir, longName).c_str(), &st) != 0 && errno == ENOENT) {
-      hostPath = JoinHost(dir, longName);
-      return kOk;
-    }
-  }
   hostPath = JoinHost(dir, given);
   return kOk;
 }

@@ -186,6 +186,7 @@ int ListNames(const std::string& directory, const std::vector<std::string>& patt
   if (int rc = ResolveDirectory(p, p.parts.size(), dir)) return rc;
   std::shared_ptr<const Folder> f;
   if (int rc = ReadFolder(dir, f)) return rc;
+  PinListing(f);
   std::vector<Pattern> pats;
   for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
   // Sorted by the lower-case name as two big-endian numbers: the names are

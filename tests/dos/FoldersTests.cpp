@@ -94,16 +94,32 @@ TEST_F(FolderSnapshots, ASecondChangeInTheTickOfTheReadingIsSeen) {
   }
 }
 
-// Read long after its time, a snapshot stands for the folder until the
-// folder's time moves: the change hidden in the old tick is not seen (no real
-// file system can make one), one that moves the time is.
-TEST_F(FolderSnapshots, ASnapshotReadLongAfterTheFolderChangedIsKeptUntilTheTimeMoves) {
+// Read long after its time, a snapshot stands for the folder until its key
+// moves. A change whose folder time was put back to exactly what it was (as
+// touch -d, tar and rsync -t do) still moves the change time, which no
+// program can set: the folder is read again.
+TEST_F(FolderSnapshots, AFolderPutBackInTimeIsReadAgain) {
   LookAt({time(nullptr) - 1000, 0}, 10000000000);
   EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
-  AddInTheSameTick("hidden.wav");
+  AddInTheSameTick("added.wav");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"added.wav", "bell.wav", "ding.wav"}));
+  const timespec stamp = FolderTime(dir);
+  ASSERT_EQ(unlink((dir + "/bell.wav").c_str()), 0);
+  SetFolderTime(dir, stamp);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"added.wav", "ding.wav"}));
+  std::string host;
+  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\BELL.WAV", host), dos::kFileNotFound);
+}
+
+// Stamps are compared to the nanosecond: a change within the same second of
+// a fine-stamped folder is seen.
+TEST_F(FolderSnapshots, AChangeWithinTheSameSecondIsSeen) {
+  const timespec stamp{time(nullptr) - 1000, 100000000};
+  LookAt(stamp, 10000000000);
   EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
-  SetFolderTime(dir, {time(nullptr) - 900, 0});
-  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav", "hidden.wav"}));
+  drives.WriteFile("c/lib/later.wav", "x");
+  SetFolderTime(dir, {stamp.tv_sec, 900000000});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav", "later.wav"}));
 }
 
 // The program's own changes are seen at once, even where the folder's time
@@ -158,14 +174,42 @@ TEST_F(FolderSnapshots, TheProgramsOwnChangesAreSeenAtOnce) {
 
 // A link's kind is its target's, which changes without its folder changing:
 // a dangling link (a system entry, never listed) whose target appears is
-// listed at the next look.
-TEST_F(FolderSnapshots, ALinkWhoseTargetAppearsIsListed) {
+// listed at the next look, and one whose target goes is no longer listed.
+TEST_F(FolderSnapshots, ALinkIsListedWhileItsTargetIsThere) {
   const std::string target = drives.Host("c/elsewhere.wav");
   ASSERT_EQ(symlink(target.c_str(), (dir + "/link.wav").c_str()), 0);
   LookAt({time(nullptr) - 1000, 0}, 10000000000);
   EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
   drives.WriteFile("c/elsewhere.wav", "target");
   EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav", "link.wav"}));
+  ASSERT_EQ(unlink(target.c_str()), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
+  // A link read while its target is there is looked at again all the same.
+  drives.WriteFile("c/elsewhere.wav", "target");
+  ASSERT_EQ(symlink(target.c_str(), (dir + "/again.wav").c_str()), 0);
+  LookAt({time(nullptr) - 900, 0}, 10000000000);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"again.wav", "bell.wav", "ding.wav", "link.wav"}));
+  ASSERT_EQ(unlink(target.c_str()), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bell.wav", "ding.wav"}));
+}
+
+// The lookup table of a reading always has a free slot, so looking up a
+// name that is not there ends, whatever the number of entries. A fault here
+// hangs: the lookups run in a child that an alarm stops.
+TEST(FolderLookups, ANameThatIsNotThereIsNotFoundInFoldersOfEverySize) {
+  TempDrives drives;
+  drives.MakeDir("c/lib");
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        for (int n = 0; n <= 70; ++n) {
+          if (n > 0) drives.WriteFile("c/lib/f" + std::to_string(n - 1), "");
+          std::string host;
+          if (dos::ResolveExisting("C:\\LIB\\MISSING", host) != dos::kFileNotFound) _exit(1);
+        }
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
 #include "tests/dos/DosTestUtil.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -108,21 +109,29 @@ TEST(DosAliases, DependOnTheHostNameAloneInEveryDirectoryAndRun) {
   EXPECT_EQ(dostest::DosNameOf(world.Host("c/two"), "My Drum Loop.wav"), "MYDR~M2H.WAV");
 }
 
-TEST(DosAliases, CaseTwinsLeaveThePlainNameToTheSmallestHostName) {
+// Without a look at the files, the byte-wise smallest of case twins keeps
+// the plain name; in a folder, the oldest does, whatever its case.
+TEST(DosAliases, CaseTwinsLeaveThePlainNameToTheOldest) {
+  const std::vector<std::string_view> twins{"Ding.wav", "ding.wav", "DING.WAV"};
+  EXPECT_EQ(dos::detail::AssignDosNames(twins)[2], "DING.WAV");
+
   testsupport::TempDrives world;
-  for (const char* n : {"Ding.wav", "ding.wav", "DING.WAV"})
-    world.WriteFile(std::string("c/t/") + n, n);
-  const std::string dir = world.Host("c/t");
-  EXPECT_EQ(dostest::DosNameOf(dir, "DING.WAV"), "DING.WAV");
-  std::string a = dostest::DosNameOf(dir, "Ding.wav"), b = dostest::DosNameOf(dir, "ding.wav");
+  const std::string dir = world.MakeDir("c/t");
+  for (std::string_view n : twins) {
+    testsupport::AfterEveryBirthIn(dir);
+    world.WriteFile("c/t/" + std::string(n), std::string(n));
+  }
+  EXPECT_EQ(dostest::DosNameOf(dir, "Ding.wav"), "DING.WAV");
+  std::string a = dostest::DosNameOf(dir, "ding.wav"), b = dostest::DosNameOf(dir, "DING.WAV");
   EXPECT_TRUE(std::regex_match(a, std::regex("^DING~[0-9A-Z]{3}\\.WAV$"))) << a;
   EXPECT_TRUE(std::regex_match(b, std::regex("^DING~[0-9A-Z]{3}\\.WAV$"))) << b;
   EXPECT_NE(a, b);
   // Each name reaches its own file.
-  for (const char* n : {"Ding.wav", "ding.wav", "DING.WAV"}) {
+  for (std::string_view n : twins) {
     std::string host;
-    ASSERT_EQ(dos::ResolveExisting("C:\\T\\" + dostest::DosNameOf(dir, n), host), 0) << n;
-    EXPECT_EQ(host, dir + "/" + n);
+    ASSERT_EQ(dos::ResolveExisting("C:\\T\\" + dostest::DosNameOf(dir, std::string(n)), host), 0)
+        << n;
+    EXPECT_EQ(host, dir + "/" + std::string(n));
   }
 }
 
@@ -150,6 +159,7 @@ TEST(DosAliases, ACollisionIsBrokenTheSameWayWhateverTheOrder) {
 
   testsupport::TempDrives world;
   world.WriteFile("c/col/" + first, "first");
+  testsupport::AfterEveryBirthIn(world.Host("c/col"));
   world.WriteFile("c/col/" + second, "second");
   for (const auto& n : {first, second}) {
     std::string host;
@@ -163,6 +173,7 @@ TEST(DosAliases, NeverTakeTheNameOfAPlainEntry) {
   testsupport::TempDrives world;
   const std::string alias = dos::detail::AliasOf("My Drum Loop.wav", 3, 0);
   world.WriteFile("c/p/" + alias, "plain");
+  testsupport::AfterEveryBirthIn(world.Host("c/p"));
   world.WriteFile("c/p/My Drum Loop.wav", "long");
   EXPECT_EQ(dostest::DosNameOf(world.Host("c/p"), alias), alias);
   std::string other = dostest::DosNameOf(world.Host("c/p"), "My Drum Loop.wav");
@@ -254,9 +265,17 @@ TEST(DosAliases, AFixtureFolderKeepsTheNamesItAlwaysHad) {
   }
 
   // The same names read from a real folder, and each found by its name.
+  // Made in host-name order, so that of two names that want one DOS name the
+  // older is also the one the rule without ages picks.
   testsupport::TempDrives world;
-  for (const AliasCase& c : kFixtureAliases)
-    world.WriteFile(std::string("c/fix/") + c.host, c.host);
+  std::vector<std::string> byHostName;
+  for (const AliasCase& c : kFixtureAliases) byHostName.emplace_back(c.host);
+  std::sort(byHostName.begin(), byHostName.end());
+  const std::string fixDir = world.MakeDir("c/fix");
+  for (const std::string& host : byHostName) {
+    testsupport::AfterEveryBirthIn(fixDir);
+    world.WriteFile("c/fix/" + host, host);
+  }
   for (const AliasCase& c : kFixtureAliases) {
     EXPECT_EQ(dostest::DosNameOf(world.Host("c/fix"), c.host), c.dos) << c.host;
     std::string host;

@@ -128,7 +128,9 @@ TEST_F(DosPaths, ResolveForCreateKeepsTheCaseGivenAndReportsExistingEntries) {
   }
 }
 
-TEST_F(DosPaths, ResolveForCreateBringsBackTheLongNameOfAnAliasHandedOut) {
+// Names are a fact of one folder: an alias another folder handed out is
+// only a name here, unless an entry of this folder answers to it.
+TEST_F(DosPaths, ResolveForCreateTakesAnAliasOfAnotherFolderAsAPlainName) {
   world.WriteFile("c/sounds/My Drum Loop.wav", "m");
   world.MakeDir("c/dest");
   const std::string alias = dostest::DosNameOf(world.Host("c/sounds"), "My Drum Loop.wav");
@@ -136,7 +138,7 @@ TEST_F(DosPaths, ResolveForCreateBringsBackTheLongNameOfAnAliasHandedOut) {
   bool exists = true;
   ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\" + alias, host, exists), 0);
   EXPECT_FALSE(exists);
-  EXPECT_EQ(host, world.Host("c/dest/My Drum Loop.wav"));
+  EXPECT_EQ(host, world.Host("c/dest/" + alias));
 
   // Under the alias, an entry already there answers.
   world.WriteFile("c/dest/My Drum Loop.wav", "there");

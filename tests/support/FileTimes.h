@@ -11,3 +11,14 @@ void SetFileTime(const std::string& hostPath, int year, int month, int day, int 
                  int sec);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Waits until a file made now in a host folder is born after every entry
+// already there. File systems stamp births to the kernel's tick, so files
+// made one after the other can share a birth time; a test that makes an
+// older and a newer file calls this between the two. The wait is bounded:
+// the test fails when the clock does not move.
+void AfterEveryBirthIn(const std::string& hostDir);
+
+}  // namespace testsupport
