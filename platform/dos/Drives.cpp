@@ -10,13 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/IniText.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/SettingsFile.h"
 
 namespace dos {
 namespace detail {
@@ -70,12 +69,33 @@ std::string RealPath(const std::string& path) {
   return buf;
 }
 
-void Warn(const std::string& iniPath, int line, const std::string& what) {
-  std::fprintf(stderr, "belvane: %s, line %d: %s; line skipped\n", iniPath.c_str(), line,
-               what.c_str());
-}
+// Each malformed line is told, up to a few: a file of junk would otherwise
+// bury the terminal (and the start) under one warning a line.
+class LineWarnings {
+ public:
+  explicit LineWarnings(const std::string& iniPath) : iniPath_(iniPath) {}
+  ~LineWarnings() {
+    if (count_ <= kShown) return;
+    const size_t rest = count_ - kShown;
+    std::fprintf(stderr, "belvane: %s: ... and %zu more malformed line%s skipped\n",
+                 iniPath_.c_str(), rest, rest == 1 ? "" : "s");
+  }
+  LineWarnings(const LineWarnings&) = delete;
+  LineWarnings& operator=(const LineWarnings&) = delete;
 
-bool ParseKind(const std::string& word, DriveKind& kind) {
+  void Line(size_t line, const std::string& what) {
+    if (++count_ > kShown) return;
+    std::fprintf(stderr, "belvane: %s, line %zu: %s; line skipped\n", iniPath_.c_str(), line,
+                 what.c_str());
+  }
+
+ private:
+  static constexpr size_t kShown = 5;
+  const std::string& iniPath_;
+  size_t count_ = 0;
+};
+
+bool ParseKind(std::string_view word, DriveKind& kind) {
   static const struct {
     const char* name;
     DriveKind kind;
@@ -85,7 +105,7 @@ bool ParseKind(const std::string& word, DriveKind& kind) {
                 {"cdrom", DriveKind::CdRom},
                 {"ram", DriveKind::Ram}};
   for (const auto& k : kKinds)
-    if (word == k.name) {
+    if (ascii::EqualNoCase(word, k.name)) {
       kind = k.kind;
       return true;
     }
@@ -96,82 +116,83 @@ std::string Text(std::string_view s) {
   return std::string(s);
 }
 
+// One line of [Drives]: the drive it defines, or why it defines none.
+std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
+  if (line.kind != IniLine::Kind::Key) return "expected <letter>=<kind>,<host folder>[,<label>]";
+  const std::string_view name = line.name;
+  const char letter = name.size() == 1 ? ascii::ToLower(name[0]) : '\0';
+  if (letter < 'a' || letter > 'z') return "\"" + ascii::Lower(name) + "\" is not a drive letter";
+  const std::string_view value = line.value;
+  const size_t c1 = value.find(',');
+  if (c1 == std::string_view::npos) return "expected <kind>,<host folder>[,<label>]";
+  const size_t c2 = value.find(',', c1 + 1);
+  d.letter = letter;
+  const std::string_view kind = ascii::Trim(value.substr(0, c1));
+  if (!ParseKind(kind, d.kind))
+    return "unknown drive kind \"" + Text(kind) + "\" (floppy, fixed, network, cdrom or ram)";
+  const std::string_view root = ascii::Trim(
+      c2 == std::string_view::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1));
+  if (root.empty() || root[0] != '/') return "the host folder must be an absolute path";
+  const bool duplicate = std::any_of(t.drives.begin(), t.drives.end(),
+                                     [&](const DriveState& s) { return s.drive.letter == letter; });
+  if (duplicate) return std::string("drive ") + letter + ": is already defined";
+  d.hostRoot = NormalizeRoot(Text(root));
+  if (c2 != std::string_view::npos) d.label = Text(ascii::Trim(value.substr(c2 + 1)));
+  return {};
+}
+
+// The drives and the Windows directory of the table's text; whether the
+// text has a [Drives] section at all.
+bool ReadTable(Table& t, std::string_view text) {
+  enum class Section { None, Drives, Windows, Other };
+  LineWarnings warnings(t.iniPath);
+  Section section = Section::None;
+  bool sawDrives = false;
+  size_t lineNo = 0;
+  for (const IniLine& line : IniLines(text, ";#")) {
+    ++lineNo;
+    if (line.kind == IniLine::Kind::Blank || line.kind == IniLine::Kind::Comment) continue;
+    if (line.kind == IniLine::Kind::Section) {
+      if (!line.closed) {
+        warnings.Line(lineNo, "section name without ']'");
+        section = Section::None;
+        continue;
+      }
+      section = ascii::EqualNoCase(line.name, "drives")    ? Section::Drives
+                : ascii::EqualNoCase(line.name, "windows") ? Section::Windows
+                                                           : Section::Other;
+      if (section == Section::Drives) sawDrives = true;
+      continue;
+    }
+    if (section == Section::Windows) {
+      if (line.kind != IniLine::Kind::Key) {
+        warnings.Line(lineNo, "expected Dir=<DOS path>");
+        continue;
+      }
+      if (ascii::EqualNoCase(line.name, "dir") && t.windowsSetting.empty())
+        t.windowsSetting = Text(line.value);
+      continue;
+    }
+    if (section != Section::Drives) continue;
+    DriveState s;
+    if (std::string problem = ParseDriveLine(t, line, s.drive); !problem.empty()) {
+      warnings.Line(lineNo, problem);
+      continue;
+    }
+    t.drives.push_back(std::move(s));
+  }
+  return sawDrives;
+}
+
 void ReadIni(Table& t) {
   t.iniPath = ConfigDir() + "/drives.ini";
-  std::ifstream in(t.iniPath, std::ios::binary);
-  bool sawDrives = false;
-  if (in) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const IniDocument doc(text, ";#");
-    std::string section;
-    int lineNo = 0;
-    for (const IniLine& line : doc.Lines()) {
-      ++lineNo;
-      if (line.kind == IniLine::Kind::Blank || line.kind == IniLine::Kind::Comment) continue;
-      if (line.kind == IniLine::Kind::Section) {
-        if (!line.closed) {
-          Warn(t.iniPath, lineNo, "section name without ']'");
-          section.clear();
-          continue;
-        }
-        section = ascii::Lower(line.name);
-        if (section == "drives") sawDrives = true;
-        continue;
-      }
-      const bool isKey = line.kind == IniLine::Kind::Key;
-      if (section == "windows") {
-        if (!isKey) {
-          Warn(t.iniPath, lineNo, "expected Dir=<DOS path>");
-          continue;
-        }
-        if (ascii::EqualNoCase(line.name, "dir") && t.windowsSetting.empty())
-          t.windowsSetting = Text(line.value);
-        continue;
-      }
-      if (section != "drives") continue;
-      if (!isKey) {
-        Warn(t.iniPath, lineNo, "expected <letter>=<kind>,<host folder>[,<label>]");
-        continue;
-      }
-      std::string key = ascii::Lower(line.name);
-      std::string_view value = line.value;
-      if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') {
-        Warn(t.iniPath, lineNo, "\"" + key + "\" is not a drive letter");
-        continue;
-      }
-      size_t c1 = value.find(',');
-      if (c1 == std::string::npos) {
-        Warn(t.iniPath, lineNo, "expected <kind>,<host folder>[,<label>]");
-        continue;
-      }
-      size_t c2 = value.find(',', c1 + 1);
-      Drive d;
-      d.letter = key[0];
-      const std::string_view kind = ascii::Trim(value.substr(0, c1));
-      if (!ParseKind(ascii::Lower(kind), d.kind)) {
-        Warn(t.iniPath, lineNo,
-             "unknown drive kind \"" + Text(kind) + "\" (floppy, fixed, network, cdrom or ram)");
-        continue;
-      }
-      std::string root = Text(ascii::Trim(
-          c2 == std::string::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1)));
-      if (root.empty() || root[0] != '/') {
-        Warn(t.iniPath, lineNo, "the host folder must be an absolute path");
-        continue;
-      }
-      d.hostRoot = NormalizeRoot(root);
-      if (c2 != std::string::npos) d.label = Text(ascii::Trim(value.substr(c2 + 1)));
-      bool duplicate = std::any_of(t.drives.begin(), t.drives.end(),
-                                   [&](const DriveState& s) { return s.drive.letter == d.letter; });
-      if (duplicate) {
-        Warn(t.iniPath, lineNo, std::string("drive ") + d.letter + ": is already defined");
-        continue;
-      }
-      DriveState s;
-      s.drive = d;
-      t.drives.push_back(std::move(s));
-    }
-  }
+  // A table that is not a readable file of a sensible size is as good as
+  // none: the program starts on its defaults and says why.
+  const SettingsFile file = ReadSettingsFile(t.iniPath);
+  if (!file.Read() && file.state != SettingsFile::State::Missing)
+    std::fprintf(stderr, "belvane: %s %s; using c: at /\n", t.iniPath.c_str(),
+                 file.Problem().c_str());
+  const bool sawDrives = file.Read() && ReadTable(t, file.text);
   if (t.drives.empty()) {
     if (sawDrives)
       std::fprintf(stderr, "belvane: %s names no usable drive; using c: at /\n", t.iniPath.c_str());

@@ -1,4 +1,4 @@
-// Splitting INI text into located lines.
+// Splitting INI text into located lines, one line at a time.
 #include "platform/dos/IniText.h"
 
 #include "platform/dos/AsciiText.h"
@@ -38,35 +38,40 @@ IniLine ParseLine(std::string_view text, IniLine line, std::string_view commentM
 
 }  // namespace
 
-IniDocument::IniDocument(std::string_view text, std::string_view commentMarks) : text_(text) {
-  size_t at = 0;
-  while (at < text.size()) {
-    IniLine line;
-    line.begin = at;
-    const size_t stop = text.find_first_of("\r\n", at);
-    if (stop == std::string_view::npos) {
-      line.end = line.next = text.size();
-    } else {
-      line.end = stop;
-      line.next = stop + 1;
-      if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ++line.next;
-    }
-    lines_.push_back(ParseLine(text, line, commentMarks));
-    at = line.next;
+IniLine ReadIniLine(std::string_view text, size_t at, std::string_view commentMarks) {
+  IniLine line;
+  line.begin = at;
+  const size_t stop = text.find_first_of("\r\n", at);
+  if (stop == std::string_view::npos) {
+    line.end = line.next = text.size();
+  } else {
+    line.end = stop;
+    line.next = stop + 1;
+    if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ++line.next;
   }
+  return ParseLine(text, line, commentMarks);
 }
 
-size_t IniDocument::SectionEnd(size_t header) const {
-  size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != IniLine::Kind::Section) ++i;
-  return i;
+IniLines::Iterator::Iterator(std::string_view text, std::string_view marks, size_t at)
+    : text_(text), marks_(marks) {
+  Load(at);
 }
 
-std::string IniDocument::LineEnd() const {
-  const size_t stop = text_.find_first_of("\r\n");
+void IniLines::Iterator::Load(size_t at) {
+  atEnd_ = at >= text_.size();
+  if (!atEnd_) line_ = ReadIniLine(text_, at, marks_);
+}
+
+IniLines::Iterator& IniLines::Iterator::operator++() {
+  Load(line_.next);
+  return *this;
+}
+
+std::string IniLineEnd(std::string_view text) {
+  const size_t stop = text.find_first_of("\r\n");
   if (stop == std::string_view::npos) return "\r\n";
-  if (text_[stop] == '\n') return "\n";
-  if (stop + 1 < text_.size() && text_[stop + 1] == '\n') return "\r\n";
+  if (text[stop] == '\n') return "\n";
+  if (stop + 1 < text.size() && text[stop + 1] == '\n') return "\r\n";
   return "\r";
 }
 

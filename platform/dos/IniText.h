@@ -1,14 +1,18 @@
-// The lines of an INI document: section headers, keys with values, comments
-// and blank lines, each located in the text it came from so that a writer
-// can change one line and keep every other byte. CR LF, LF and CR all end a
+// The lines of an INI text: section headers, keys with values, comments and
+// blank lines, each located in the text it came from so that a writer can
+// change one line and keep every other byte. CR LF, LF and CR all end a
 // line. What a name means (case, the first or the last of twins, quotes
 // around values) is left to the reader of each kind of file.
+//
+// Lines are parsed one at a time as a reader walks over them, and name the
+// text through views: a reader holds one line, never a list of them, so a
+// file of a million blank lines costs no more memory than its own bytes.
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dos {
 
@@ -24,22 +28,50 @@ struct IniLine {
   bool closed = false;     // a section header that has its ']'
 };
 
-class IniDocument {
- public:
-  // `commentMarks`: the characters that begin a comment line. The text must
-  // outlive the document.
-  explicit IniDocument(std::string_view text, std::string_view commentMarks = ";");
+// The line that starts at `at`, which must be the start of a line of `text`
+// and before its end. `commentMarks`: the characters that begin a comment.
+IniLine ReadIniLine(std::string_view text, size_t at, std::string_view commentMarks = ";");
 
-  std::string_view Text() const { return text_; }
-  const std::vector<IniLine>& Lines() const { return lines_; }
-  // One past the last line of the section whose header is at `header`.
-  size_t SectionEnd(size_t header) const;
-  // The text's own line end (its first one); CR LF for text without any.
-  std::string LineEnd() const;
+// The lines of `text` from the line that starts at `from` to the end, for a
+// range-for. The text must outlive the walk.
+class IniLines {
+ public:
+  class Iterator {
+   public:
+    using value_type = IniLine;
+    using difference_type = std::ptrdiff_t;
+
+    Iterator() = default;
+    const IniLine& operator*() const { return line_; }
+    const IniLine* operator->() const { return &line_; }
+    Iterator& operator++();
+    void operator++(int) { ++*this; }
+    bool operator==(std::default_sentinel_t) const { return atEnd_; }
+
+   private:
+    friend class IniLines;
+    Iterator(std::string_view text, std::string_view marks, size_t at);
+    void Load(size_t at);
+
+    std::string_view text_;
+    std::string_view marks_;
+    IniLine line_;
+    bool atEnd_ = true;
+  };
+
+  explicit IniLines(std::string_view text, std::string_view commentMarks = ";", size_t from = 0)
+      : text_(text), marks_(commentMarks), from_(from) {}
+
+  Iterator begin() const { return Iterator(text_, marks_, from_); }
+  std::default_sentinel_t end() const { return {}; }
 
  private:
   std::string_view text_;
-  std::vector<IniLine> lines_;
+  std::string_view marks_;
+  size_t from_;
 };
+
+// The text's own line end (its first one); CR LF for text without any.
+std::string IniLineEnd(std::string_view text);
 
 }  // namespace dos

@@ -6,27 +6,27 @@
 // place: the new contents replace it whole, as the DOS view replaces files,
 // so a crash leaves either the old file or the new one.
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/IniText.h"
+#include "platform/dos/SettingsFile.h"
 #include "platform/win16/Windows.h"
 
 namespace {
 
 // --- The Windows rules on top of the document ----------------------------
 
-using dos::IniDocument;
+using dos::IniLine;
 using Kind = dos::IniLine::Kind;
 
 // Names match without regard to case, blanks at either end not counted.
@@ -42,24 +42,40 @@ std::string Unquote(std::string_view v) {
 }
 
 // The first section, and the first key of a section, that answer to a name
-// are the ones that count.
+// are the ones that count. Lines are found by walking the text; a section
+// ends where the next header begins.
 struct Document {
-  IniDocument ini;
-  const std::vector<dos::IniLine>& lines;
+  std::string_view text;
 
-  explicit Document(const std::string& t) : ini(t), lines(ini.Lines()) {}
+  dos::IniLines Lines(size_t from = 0) const { return dos::IniLines(text, ";", from); }
 
-  // Index of the first section header with this name.
-  std::optional<size_t> FindSection(std::string_view section) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].kind == Kind::Section && SameName(lines[i].name, section)) return i;
+  std::optional<IniLine> FindSection(std::string_view section) const {
+    for (const IniLine& l : Lines())
+      if (l.kind == Kind::Section && SameName(l.name, section)) return l;
     return std::nullopt;
   }
-  size_t SectionEnd(size_t header) const { return ini.SectionEnd(header); }
-  std::optional<size_t> FindKey(size_t header, std::string_view key) const {
-    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-      if (lines[i].kind == Kind::Key && SameName(lines[i].name, key)) return i;
+  // Where the section under `header` ends: the next header's first byte, or
+  // the end of the text.
+  size_t SectionEnd(const IniLine& header) const {
+    for (const IniLine& l : Lines(header.next))
+      if (l.kind == Kind::Section) return l.begin;
+    return text.size();
+  }
+  std::optional<IniLine> FindKey(const IniLine& header, std::string_view key) const {
+    for (const IniLine& l : Lines(header.next)) {
+      if (l.kind == Kind::Section) break;
+      if (l.kind == Kind::Key && SameName(l.name, key)) return l;
+    }
     return std::nullopt;
+  }
+  // The section's last key line, or its header when it has none.
+  IniLine LastKeyLine(const IniLine& header) const {
+    IniLine last = header;
+    for (const IniLine& l : Lines(header.next)) {
+      if (l.kind == Kind::Section) break;
+      if (l.kind == Kind::Key) last = l;
+    }
+    return last;
   }
 };
 
@@ -80,30 +96,26 @@ std::string DosPathOf(const std::string& fileName) {
   return dir + fileName;
 }
 
-// The whole of a regular file. Anything else at that name (a directory, a
-// FIFO that would block, a device) reads as no file at all.
-bool ReadRegularFile(const std::string& hostPath, std::string& out) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
-  out.clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
+// A settings file that is there but cannot be taken as one (a directory, a
+// FIFO, a file past the size limit) is told on standard error; the caller
+// then does what it does with a file it cannot read or write.
+void Warn(const std::string& hostPath, const std::string& problem, const char* outcome) {
+  std::fprintf(stderr, "belvane: %s %s; %s\n", hostPath.c_str(), problem.c_str(), outcome);
+}
+
+constexpr const char* kReadOutcome = "its settings read as their defaults";
+constexpr const char* kWriteOutcome = "it is left as it was and the setting is not saved";
+
+// The text of the profile file a read names, when there is one to read.
+std::optional<std::string> ReadProfileText(const std::string& fileName) {
+  const std::string dosPath = DosPathOf(fileName);
+  if (dosPath.empty()) return std::nullopt;
+  std::string host;
+  if (dos::ResolveExisting(dosPath, host) != dos::kOk) return std::nullopt;
+  dos::SettingsFile file = dos::ReadSettingsFile(host);
+  if (file.Read()) return std::move(file.text);
+  if (file.state != dos::SettingsFile::State::Missing) Warn(host, file.Problem(), kReadOutcome);
+  return std::nullopt;
 }
 
 bool HasWriteBit(mode_t mode) {
@@ -144,32 +156,24 @@ bool SafeText(const char* s) {
 // `value` null deletes the key.
 std::string ApplyWrite(const std::string& text, const std::string& section, const char* key,
                        const char* value) {
-  Document doc(text);
-  const std::string eol = doc.ini.LineEnd();
-  std::optional<size_t> header = doc.FindSection(section);
+  const Document doc{text};
+  const std::string eol = dos::IniLineEnd(text);
+  const std::optional<IniLine> header = doc.FindSection(section);
 
   if (!key) {
     if (!header) return text;
-    size_t from = doc.lines[*header].begin;
-    size_t end = doc.SectionEnd(*header);
-    size_t to = end < doc.lines.size() ? doc.lines[end].begin : text.size();
-    return text.substr(0, from) + text.substr(to);
+    return text.substr(0, header->begin) + text.substr(doc.SectionEnd(*header));
   }
 
   if (header) {
-    if (std::optional<size_t> line = doc.FindKey(*header, key)) {
-      const dos::IniLine& l = doc.lines[*line];
-      if (!value) return text.substr(0, l.begin) + text.substr(l.next);
-      size_t valueAt = doc.lines[*line].valueBegin;
-      return text.substr(0, valueAt) + value + text.substr(l.end);
+    if (const std::optional<IniLine> line = doc.FindKey(*header, key)) {
+      if (!value) return text.substr(0, line->begin) + text.substr(line->next);
+      return text.substr(0, line->valueBegin) + value + text.substr(line->end);
     }
     if (!value) return text;
     // After the section's last key line (or its header), so that blank lines
     // and comments that lead into the next section stay with it.
-    size_t after = *header;
-    for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
-      if (doc.lines[i].kind == Kind::Key) after = i;
-    const dos::IniLine& l = doc.lines[after];
+    const IniLine l = doc.LastKeyLine(*header);
     // A lone CR written just before a line that starts with LF would join
     // the two into one CR LF, and the blank line would be gone: the new line
     // ends CR LF there.
@@ -188,39 +192,34 @@ std::string ApplyWrite(const std::string& text, const std::string& section, cons
 
 std::optional<std::string> LookUp(const std::string& fileName, const std::string& section,
                                   const std::string& key) {
-  std::string dosPath = DosPathOf(fileName);
-  if (dosPath.empty()) return std::nullopt;
-  std::string host;
-  if (dos::ResolveExisting(dosPath, host) != dos::kOk) return std::nullopt;
-  std::string text;
-  if (!ReadRegularFile(host, text)) return std::nullopt;
-  Document doc(text);
-  std::optional<size_t> header = doc.FindSection(section);
+  const std::optional<std::string> text = ReadProfileText(fileName);
+  if (!text) return std::nullopt;
+  const Document doc{*text};
+  const std::optional<IniLine> header = doc.FindSection(section);
   if (!header) return std::nullopt;
-  std::optional<size_t> line = doc.FindKey(*header, key);
+  const std::optional<IniLine> line = doc.FindKey(*header, key);
   if (!line) return std::nullopt;
-  return Unquote(doc.lines[*line].value);
+  return Unquote(line->value);
 }
 
 // The names of the sections, or of the keys of one section, each followed
 // by a NUL, for a read that leaves the section or key out.
 std::string NameList(const std::string& fileName, const char* section) {
-  std::string dosPath = DosPathOf(fileName);
-  std::string host, text;
-  if (dosPath.empty() || dos::ResolveExisting(dosPath, host) != dos::kOk ||
-      !ReadRegularFile(host, text))
-    return {};
-  Document doc(text);
+  const std::optional<std::string> text = ReadProfileText(fileName);
+  if (!text) return {};
+  const Document doc{*text};
   std::string out;
   if (!section) {
-    for (const dos::IniLine& l : doc.lines)
+    for (const IniLine& l : doc.Lines())
       if (l.kind == Kind::Section) out.append(l.name).push_back('\0');
     return out;
   }
-  std::optional<size_t> header = doc.FindSection(section);
+  const std::optional<IniLine> header = doc.FindSection(section);
   if (!header) return {};
-  for (size_t i = *header + 1, end = doc.SectionEnd(*header); i < end; ++i)
-    if (doc.lines[i].kind == Kind::Key) out.append(doc.lines[i].name).push_back('\0');
+  for (const IniLine& l : doc.Lines(header->next)) {
+    if (l.kind == Kind::Section) break;
+    if (l.kind == Kind::Key) out.append(l.name).push_back('\0');
+  }
   return out;
 }
 
@@ -247,6 +246,8 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   if (dos::ResolveForCreate(dosPath, host, exists) != dos::kOk) return false;
 
   // Write through a symbolic link to the file it names, leaving the link.
+  // Warnings name the settings file as the user knows it.
+  const std::string named = host;
   if (exists) {
     if (char* real = realpath(host.c_str(), nullptr)) {
       host = real;
@@ -257,7 +258,10 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   // the program may well run as root, which access() lets write anywhere.
   struct stat st {};
   bool present = lstat(host.c_str(), &st) == 0;
-  if (present && !S_ISREG(st.st_mode)) return false;
+  if (present && !S_ISREG(st.st_mode)) {
+    Warn(named, "is not a regular file", kWriteOutcome);
+    return false;
+  }
   if (present && !HasWriteBit(st.st_mode)) return false;
   size_t slash = host.rfind('/');
   std::string dir = slash == 0 ? "/" : host.substr(0, slash);
@@ -265,8 +269,18 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   if (stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode) || !HasWriteBit(dst.st_mode))
     return false;
 
+  // A file that is not read whole is never replaced: its new text would be
+  // a cut copy, and the rest of the user's settings would be gone.
   std::string text;
-  if (present && !ReadRegularFile(host, text)) return false;
+  if (present) {
+    dos::SettingsFile file = dos::ReadSettingsFile(host);
+    if (!file.Read()) {
+      if (file.state != dos::SettingsFile::State::Missing)
+        Warn(named, file.Problem(), kWriteOutcome);
+      return false;
+    }
+    text = std::move(file.text);
+  }
   if (!present && !value) return true;  // nothing to delete
   if (!present && !key) return true;
 
@@ -274,6 +288,11 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
   std::string updated = ApplyWrite(text, std::string(dos::ascii::Trim(section)),
                                    key ? keyName.c_str() : nullptr, value);
   if (present && updated == text) return true;
+  // Nor is a file written that the next read would refuse.
+  if (updated.size() > dos::kSettingsFileLimit) {
+    Warn(named, "would grow past its size limit", kWriteOutcome);
+    return false;
+  }
   return ReplaceFile(dosPath, updated);
 }
 

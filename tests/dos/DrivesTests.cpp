@@ -10,7 +10,9 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/SettingsFile.h"
 #include "tests/dos/DosTestUtil.h"
+#include "tests/support/SettingsFileKinds.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -67,14 +69,122 @@ TEST(DosDriveTable, MalformedLinesAreSkippedWithAWarning) {
     EXPECT_EQ(drives[i].hostRoot, want[i].hostRoot) << want[i].letter;
     EXPECT_EQ(drives[i].label, want[i].label) << want[i].letter;
   }
-  for (int line : {3, 4, 5, 6, 7, 11})
+  // The first five malformed lines are told; the sixth (line 11) only
+  // counted.
+  for (int line : {3, 4, 5, 6, 7})
     EXPECT_NE(err.find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n"
                                                                                  << err;
-  for (int line : {2, 8, 9, 10, 12, 13})
+  for (int line : {2, 8, 9, 10, 11, 12, 13})
     EXPECT_EQ(err.find("line " + std::to_string(line) + ":"), std::string::npos) << line << "\n"
                                                                                  << err;
+  EXPECT_NE(err.find("drives.ini: ... and 1 more malformed line skipped\n"), std::string::npos)
+      << err;
   EXPECT_EQ(dos::FindDrive('D')->label, "AUDIO_CD");
   EXPECT_EQ(dos::FindDrive('q'), nullptr);
+}
+
+TEST(DosDriveTable, EachMalformedLineSaysWhatIsWrongWithIt) {
+  const struct {
+    const char* line;
+    const char* warning;  // after "line 3: "
+  } rows[] = {
+      {"this is not a key value", "expected <letter>=<kind>,<host folder>[,<label>]"},
+      {"1=fixed,{root}/x", "\"1\" is not a drive letter"},
+      {"AB=fixed,{root}/x", "\"ab\" is not a drive letter"},
+      {"e=tape,{root}/e", "unknown drive kind \"tape\" (floppy, fixed, network, cdrom or ram)"},
+      {"f=fixed,relative/path", "the host folder must be an absolute path"},
+      {"g=fixed", "expected <kind>,<host folder>[,<label>]"},
+      {"C=ram,{root}/other", "drive c: is already defined"},
+      {"[Open", "section name without ']'"},
+  };
+  for (const auto& row : rows) {
+    testing::internal::CaptureStderr();
+    testsupport::TempDrives world(std::string("c=fixed,{root}/c\n") + row.line + "\n");
+    ASSERT_EQ(dos::Drives().size(), 1u) << row.line;
+    EXPECT_EQ(dos::Drives()[0].hostRoot, world.Host("c"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "belvane: " + world.ConfigDir() +
+                                                          "/drives.ini, line 3: " + row.warning +
+                                                          "; line skipped\n");
+  }
+}
+
+// A table full of junk is told in a few lines, however long it is, and the
+// good lines among the junk still count.
+TEST(DosDriveTable, MalformedLineWarningsStopAfterFive) {
+  const struct {
+    size_t junk;
+    size_t warningLines;
+    const char* closing;  // the last line, after the table's path
+  } rows[] = {
+      {5, 5, ", line 7: expected <letter>=<kind>,<host folder>[,<label>]; line skipped"},
+      {6, 6, ": ... and 1 more malformed line skipped"},
+      {100000, 6, ": ... and 99995 more malformed lines skipped"},
+  };
+  for (const auto& row : rows) {
+    std::string body = "c=fixed,{root}/c\n";
+    for (size_t i = 0; i < row.junk; ++i) body += "junk\n";
+    body += "d=fixed,{root}/d\n";
+    testing::internal::CaptureStderr();
+    testsupport::TempDrives world(body);
+    ASSERT_EQ(dos::Drives().size(), 2u) << row.junk;
+    EXPECT_EQ(dos::FindDrive('d')->hostRoot, world.Host("d"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::LineCount(err), row.warningLines) << err;
+    const std::string closing = "belvane: " + world.ConfigDir() + "/drives.ini" + row.closing;
+    EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), closing + "\n") << err;
+  }
+}
+
+TEST(DosDriveTable, BlankLinesCostNothingAndKeepTheLineNumbers) {
+  // Half a million blank lines stay within the size limit of the table.
+  std::string body(500000, '\n');
+  body +=
+      "c=fixed,{root}/c\n"  // line 500002
+      "junk\n";             // line 500003
+  testing::internal::CaptureStderr();
+  testsupport::TempDrives world(body);
+  ASSERT_EQ(dos::Drives().size(), 1u);
+  EXPECT_EQ(dos::Drives()[0].hostRoot, world.Host("c"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "belvane: " + world.ConfigDir() +
+                "/drives.ini, line 500003: expected <letter>=<kind>,<host folder>[,<label>]; "
+                "line skipped\n");
+}
+
+// Whatever stands at the table's name, the program starts: a table it
+// cannot take is one warning and the table of no file, drive c at /.
+TEST(DosDriveTable, ATableThatIsNoRegularFileOfSensibleSizeGivesTheDefault) {
+  for (const testsupport::SettingsFileCase& c : testsupport::kSettingsFileCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDrives world;
+    const std::string ini = world.ConfigDir() + "/drives.ini";
+    testsupport::PlaceSettingsFile(
+        c.kind, ini, "[Drives]\nc=fixed," + world.Root() + "/c\nd=fixed," + world.Root() + "/d\n",
+        dos::kSettingsFileLimit);
+    testing::internal::CaptureStderr();
+    dos::Reset();
+    // A FIFO without a writer would hang an open without O_NONBLOCK: this
+    // call returning is the check.
+    const std::vector<dos::Drive>& drives = dos::Drives();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (testsupport::HoldsText(c.kind)) {
+      ASSERT_EQ(drives.size(), 2u);
+      EXPECT_EQ(drives[0].hostRoot, world.Host("c"));
+      EXPECT_EQ(drives[1].hostRoot, world.Host("d"));
+    } else {
+      ASSERT_EQ(drives.size(), 1u);
+      EXPECT_EQ(drives[0].letter, 'c');
+      EXPECT_EQ(drives[0].kind, dos::DriveKind::Fixed);
+      EXPECT_EQ(drives[0].hostRoot, "/");
+    }
+    if (c.warned) {
+      EXPECT_EQ(testsupport::LineCount(err), 1u) << err;
+      EXPECT_EQ(err.rfind("belvane: " + ini + " is ", 0), 0u) << err;
+      EXPECT_NE(err.find("; using c: at /\n"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
 }
 
 TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {

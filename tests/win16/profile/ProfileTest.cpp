@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "platform/dos/SettingsFile.h"
 #include "platform/win16/Windows.h"
+#include "tests/support/SettingsFileKinds.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -209,6 +211,93 @@ TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
   EXPECT_FALSE(win16::WriteProfileString(kIni, "Defaults", "Def=Dir", "c:\\x"));
   EXPECT_FALSE(win16::WriteProfileString(kIni, "Def]aults", "DefDir", "c:\\x"));
   EXPECT_EQ(drives_.ReadFile(kIniHost), kOld);
+}
+
+// --- What stands at the settings file's name ---------------------------------
+
+// A settings file that is no regular file of a sensible size reads as no
+// file and is never written: a write would put a cut copy in its place.
+// Either way one line on standard error says why.
+TEST(ProfileTable, OnlyARegularFileOfSensibleSizeIsReadOrWritten) {
+  using testsupport::SettingsFileKind;
+  const std::string old = "[Defaults]\r\nDefDir=c:\\old\r\n";
+  for (const testsupport::SettingsFileCase& c : testsupport::kSettingsFileCases) {
+    SCOPED_TRACE(c.name);
+    ProfileWorld w;
+    const std::string host = w.drives_.Host(kIniHost);
+    testsupport::PlaceSettingsFile(c.kind, host, old, dos::kSettingsFileLimit);
+    const std::string warning = "belvane: " + host + " ";
+
+    // A FIFO without a writer would hang an open without O_NONBLOCK: the
+    // calls returning is the check.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", "<default>"),
+              testsupport::HoldsText(c.kind) ? "c:\\old" : "<default>");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::LineCount(err), c.warned ? 1u : 0u) << err;
+    if (c.warned) {
+      EXPECT_EQ(err.rfind(warning, 0), 0u) << err;
+      EXPECT_NE(err.find("; its settings read as their defaults\n"), std::string::npos) << err;
+    }
+
+    const std::set<std::string> before = w.Listing("c/windows");
+    const fs::file_type typeBefore = fs::symlink_status(host).type();
+    // The same length as the old value, so the file at the limit stays at it.
+    testing::internal::CaptureStderr();
+    const bool written = win16::WriteProfileString(kIni, "Defaults", "DefDir", "c:\\new");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, c.readable);
+    EXPECT_EQ(testsupport::LineCount(err), c.warned ? 1u : 0u) << err;
+    if (c.warned) {
+      EXPECT_EQ(err.rfind(warning, 0), 0u) << err;
+      EXPECT_NE(err.find("; it is left as it was and the setting is not saved\n"),
+                std::string::npos)
+          << err;
+      // Nothing replaced, nothing left beside it.
+      EXPECT_EQ(w.Listing("c/windows"), before);
+      EXPECT_EQ(fs::symlink_status(host).type(), typeBefore);
+    }
+    if (c.kind == SettingsFileKind::OverLimit) {
+      EXPECT_EQ(fs::file_size(host), dos::kSettingsFileLimit + 1);
+      EXPECT_EQ(w.drives_.ReadFile(kIniHost).substr(0, old.size()), old);
+    }
+    if (c.kind == SettingsFileKind::LinkToDevZero) {
+      EXPECT_TRUE(fs::is_symlink(host));
+      EXPECT_EQ(fs::read_symlink(host), "/dev/zero");
+    }
+    if (written)
+      EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", "<default>"), "c:\\new");
+  }
+}
+
+TEST_F(ProfileTest, AWriteThatWouldTakeTheFilePastItsLimitIsRefused) {
+  const std::string old = "[Defaults]\r\nDefDir=c:\\old\r\n";
+  const std::string host = drives_.Host(kIniHost);
+  testsupport::PlaceSettingsFile(testsupport::SettingsFileKind::AtLimit, host, old,
+                                 dos::kSettingsFileLimit);
+  const std::string before = drives_.ReadFile(kIniHost);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(win16::WriteProfileString(kIni, "Defaults", "DefDir", "c:\\a longer value"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "belvane: " + host +
+                     " would grow past its size limit; it is left as it was and the setting is "
+                     "not saved\n");
+  // Compared as a whole without printing a megabyte on failure.
+  EXPECT_TRUE(drives_.ReadFile(kIniHost) == before);
+  EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", ""), "c:\\old");
+}
+
+TEST_F(ProfileTest, TheNameListsOfAFileThatCannotBeReadAreEmpty) {
+  testsupport::PlaceSettingsFile(testsupport::SettingsFileKind::OverLimit, drives_.Host(kIniHost),
+                                 "[Defaults]\r\nDefDir=c:\\old\r\n", dos::kSettingsFileLimit);
+  char buffer[64];
+  std::fill(std::begin(buffer), std::end(buffer), 'X');
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, kIni), 0);
+  EXPECT_EQ(GetPrivateProfileString("Defaults", nullptr, "", buffer, sizeof buffer, kIni), 0);
+  EXPECT_EQ(testsupport::LineCount(testing::internal::GetCapturedStderr()), 2u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], '\0');
 }
 
 // --- Where the file is -----------------------------------------------------------
