@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The drives of a death test. Its child runs the test again up to the
+// statement and leaves by exit(), which runs no destructor, so the child
+// removes its own copy of the folder before it goes.
+using DeathTestDrives = std::optional<testsupport::TempDrives>;
 
 int OpenDescriptors() {
   int n = 0;
@@ -193,11 +199,11 @@ TEST(SndNoAudio, PlaysReturnFalse) {
 // tries again. Run in a child, so that ALSA reads this configuration first.
 TEST(SndNoAudioDeathTest, AlsaWithoutADeviceSaysOneLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  testsupport::TempDrives drives;
-  drives.WriteFile("alsa.conf", "");
-  ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/ding.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+  DeathTestDrives drives(std::in_place);
+  drives->WriteFile("alsa.conf", "");
+  ASSERT_TRUE(testsupport::WriteWav(drives->Host("c/ding.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
                                     22050, 2205));
-  const std::string config = drives.Host("alsa.conf");
+  const std::string config = drives->Host("alsa.conf");
   EXPECT_EXIT(
       {
         setenv("SDL_AUDIODRIVER", "alsa", 1);
@@ -208,6 +214,7 @@ TEST(SndNoAudioDeathTest, AlsaWithoutADeviceSaysOneLine) {
         for (int i = 0; i < 3; ++i) played |= sndPlaySound("C:\\DING.WAV", SND_SYNC) != 0;
         const std::string said = ::testing::internal::GetCapturedStderr();
         std::fputs(said.c_str(), stderr);
+        drives.reset();
         std::exit(!played && std::count(said.begin(), said.end(), '\n') == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -248,13 +255,14 @@ TEST(SndThreads, StopAndReplayWhileTheDeviceRuns) {
 // neither hangs nor crashes.
 TEST(SndExitDeathTest, WhilePlaying) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  testsupport::TempDrives drives;
-  ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
+  DeathTestDrives drives(std::in_place);
+  ASSERT_TRUE(testsupport::WriteWav(drives->Host("c/long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
                                     44100, 44100 * 30));
   EXPECT_EXIT(
       {
         sndPlaySound("C:\\LONG.WAV", SND_ASYNC);
         std::this_thread::sleep_for(50ms);
+        drives.reset();
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -262,6 +270,7 @@ TEST(SndExitDeathTest, WhilePlaying) {
       {
         win16::testing::ResetSoundForTests();
         win16::PrepareSound();
+        drives.reset();
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
