@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "WidgetTestSupport.h"
 #include "platform/vcl/Dialogs.h"
@@ -193,6 +194,87 @@ TEST(WidgetsMessageDlg, RealBoxIgnoresOtherLetters) {
                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
             mrNo);
   EXPECT_TRUE(stayed);
+}
+
+// A key press in the real box, as the keyboard sends it: the character
+// typed (which gives the key) and the modifiers held.
+struct Press {
+  char typed;
+  Qt::KeyboardModifiers modifiers;
+};
+
+// Shows the real box through `show`, presses `press` in it once it is up,
+// and returns the box's answer; mrNone when the press left the box up (it
+// is ended then, so a key that does not answer fails the test rather than
+// leaving it waiting). The box's own letters answer at once; a mnemonic
+// answers a moment later (Qt animates the button's click), so an answer
+// that is `expected` is waited for.
+TModalResult AnswerWith(const Press& press, TModalResult expected,
+                        const std::function<TModalResult()>& show) {
+  QTimer::singleShot(0, [press, expected] {
+    ASSERT_TRUE(
+        WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
+    QTest::keyClick(QApplication::focusWidget(), press.typed, press.modifiers);
+    if (expected != mrNone) WaitUntil([&] { return !box->isVisible(); });
+    if (box->isVisible()) box->done(mrNone);
+  });
+  return show();
+}
+
+// A button's letter answers whether it comes lower case, upper case with
+// Shift, or with Alt as the button's mnemonic; with Ctrl it is no answer.
+TEST(WidgetsMessageDlg, RealBoxLettersAnswerInEitherCase) {
+  const struct {
+    const char* label;
+    Press press;
+    TModalResult result;
+  } cases[] = {
+      {"y", {'y', Qt::NoModifier}, mrYes},
+      {"n", {'n', Qt::NoModifier}, mrNo},
+      {"Shift+Y", {'Y', Qt::ShiftModifier}, mrYes},
+      {"Shift+N", {'N', Qt::ShiftModifier}, mrNo},
+      {"Alt+Y", {'y', Qt::AltModifier}, mrYes},
+      {"Alt+N", {'n', Qt::AltModifier}, mrNo},
+      {"Alt+O", {'o', Qt::AltModifier}, mrNone},
+      {"Ctrl+Y", {'y', Qt::ControlModifier}, mrNone},
+      {"Ctrl+Shift+N", {'N', Qt::ControlModifier | Qt::ShiftModifier}, mrNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(AnswerWith(c.press, c.result,
+                         [] {
+                           return MessageDlg("Delete DING.WAV?", TMsgDlgType::mtConfirmation,
+                                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+                         }),
+              c.result);
+  }
+}
+
+// A caption whose access letter is written lower case ("Can&cel") answers
+// its letter key all the same, with or without Shift.
+TEST(WidgetsMessageDlg, RealBoxAnswersLowerCaseAccessLetters) {
+  ShownMessage m;
+  m.text = "Replace DING.WAV?";
+  m.caption = "Confirm";
+  m.icon = ShownMessage::Icon::Question;
+  m.buttons = {"O&k", "Can&cel"};
+  const struct {
+    const char* label;
+    Press press;
+    TModalResult result;
+  } cases[] = {
+      {"k", {'k', Qt::NoModifier}, mrOk},
+      {"c", {'c', Qt::NoModifier}, mrCancel},
+      {"Shift+K", {'K', Qt::ShiftModifier}, mrOk},
+      {"Shift+C", {'C', Qt::ShiftModifier}, mrCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(AnswerWith(c.press, c.result, [&] { return vcl::testing::PresentMessage(m); }),
+              c.result);
+  }
 }
 
 // A short text makes no narrow box: the box is at least as wide as its
