@@ -34,7 +34,7 @@ class SourceFile {
 // The new copy; abandoned (removed) unless committed.
 class Replacement {
  public:
-  explicit Replacement(const std::string& name) : handle_(win16::CreateReplacement(name.c_str())) {}
+  explicit Replacement(HFILE handle) : handle_(handle) {}
   ~Replacement() {
     if (handle_ >= 0) win16::AbandonReplacement(handle_);
   }
@@ -56,18 +56,16 @@ int CodeOr(int fallback) {
   return code != 0 ? code : fallback;
 }
 
-// What a finished copy must survive. Replacing a file, or a move that
-// deletes its source next, flushes the copy to the medium before it takes its
-// place, so that a crash cannot cost the only good copy; a copy to a new name
-// leaves the source as it was and needs no flush.
+// What a finished copy must survive. A copy that replaces a file is flushed
+// to the medium before it takes its place in any case; a move, which
+// deletes its source next, has the copy flushed under a new name too, so
+// that a crash cannot cost the only good copy.
 enum class Durability { AsNeeded, ForMove };
 
-// The name a copy takes in a directory, so that it arrives under the
-// source's host name byte for byte: a host name that is its own DOS name
-// ("Kick.wav" for KICK.WAV) is given as it is, since a name the program
-// gives keeps its case; an alias brings its long host name back by itself.
-// An entry of the target that already answers to the name keeps its own.
-std::string NameInTarget(const std::string& source) {
+// How the failure message names a copy into a directory: by the name the
+// file list gave the source, or by its host name where that is its own DOS
+// name ("Kick.wav" for KICK.WAV).
+std::string NameInMessages(const std::string& source) {
   const std::string dosName = dos::FileNamePart(source);
   std::string host;
   if (dos::ResolveExisting(source, host) != dos::kOk) return dosName;
@@ -78,17 +76,22 @@ std::string NameInTarget(const std::string& source) {
 }
 
 void CopyChunks(const std::string& source, const std::string& dest, Durability durability) {
-  std::string target = ExpandFileName(dest);
-  if (FileOps::HasAttributes(target, dos::faDirectory)) {
+  const std::string expanded = ExpandFileName(dest);
+  const bool intoFolder = FileOps::HasAttributes(expanded, dos::faDirectory);
+  std::string target = expanded;
+  if (intoFolder) {
     // A drive root ("C:\") already ends with its backslash.
     if (target.empty() || target.back() != '\\') target += '\\';
-    target += NameInTarget(source);
+    target += NameInMessages(source);
   }
 
   const std::unique_ptr<char[]> buffer(new char[FileOps::ChunkSize]);
   SourceFile from(source);
   if (from.Handle() < 0) throw EFOpenError(Format(SFOpenError, source));
-  Replacement to(target);
+  // Into a directory, the DOS view names the copy: the source's host name,
+  // in the place of the entry that answers to it there.
+  Replacement to(intoFolder ? win16::CreateCopyReplacement(source.c_str(), expanded.c_str())
+                            : win16::CreateReplacement(target.c_str()));
   if (to.Handle() < 0) throw EFCreateError(Format(SFCreateError, target));
 
   int64_t copied = 0;
@@ -105,9 +108,7 @@ void CopyChunks(const std::string& source, const std::string& dest, Durability d
   // end: the copy would silently lack the rest.
   const long end = _llseek(from.Handle(), 0, 2);
   if (end > copied) throw EInOutError(dos::kReadBeyondEnd);
-  const bool replacing = FileGetAttr(target) >= 0;
-  if (!to.Commit(replacing || durability == Durability::ForMove))
-    throw EInOutError(CodeOr(dos::kAccessDenied));
+  if (!to.Commit(durability == Durability::ForMove)) throw EInOutError(CodeOr(dos::kAccessDenied));
 }
 
 }  // namespace

@@ -223,17 +223,38 @@ bool IsHeldAgainstWriters(const std::string& hostPath);
 // and only CommitReplacement names it (for an existing target, under a hidden
 // name renamed over the target at once), so a program killed while writing
 // leaves the folder as it was. A file system without unnamed files gets a
-// hidden temporary sibling instead. AbandonReplacement drops the data. The
-// target itself is checked as CreateFile checks it (read-only, a directory,
-// held against writers), again on commit; a new file keeps the case of the
-// name given, a replacement the target's permissions and, where allowed, its
-// owner.
-Result<int> CreateReplacement(const std::string& path);
-// `durable` flushes the data to the medium before the target is replaced
-// (and the folder after), so that a crash right after cannot leave it empty; a
-// copy that replaces nothing and deletes nothing can do without. A target
-// that did not exist when the replacement began and exists now is kept, and
-// the commit fails with kAccessDenied.
+// hidden sibling instead, locked while it is written; the next replacement
+// in that folder removes a sibling whose writer died. AbandonReplacement
+// drops the data. The target itself is checked as CreateFile checks it
+// (read-only, a directory, held against writers, all judged on the file a
+// symbolic link points at), again on commit; a new file keeps the case of
+// the name given, a replacement the target's permissions and, where
+// allowed, its owner.
+//
+// What a replacement does with a symbolic link at its target:
+enum class TargetLink {
+  // The file the link points at is replaced and the link stays: a settings
+  // file that the user keeps as a link to a file elsewhere.
+  kWriteThrough,
+  // The link itself is replaced by the new file, and the file it pointed to
+  // is never written: a copy.
+  kReplace,
+};
+Result<int> CreateReplacement(const std::string& path,
+                              TargetLink links = TargetLink::kWriteThrough);
+// The replacement for a copy of the file `source` (a DOS path) into the
+// directory `folder`. It takes the place of the folder's entry that has the
+// source's host name, else of the entry that answers to the source's DOS
+// name, else of none, and the new file carries the source's host name byte
+// for byte. An entry under another name is removed only once the new one
+// is there. A symbolic link is replaced itself (TargetLink::kReplace).
+Result<int> CreateCopyReplacement(const std::string& source, const std::string& folder);
+// A replacement that takes the place of an entry is flushed to the medium
+// before it does (and the folder after), so that a crash right after
+// cannot leave it empty; `durable` asks for that for a new name too (a move
+// deletes its source next); a copy that replaces nothing and deletes
+// nothing can do without. A target that did not exist when the replacement
+// began and exists now is kept, and the commit fails with kAccessDenied.
 int CommitReplacement(int fd, bool durable = true);
 int AbandonReplacement(int fd);
 

@@ -14,11 +14,11 @@
 
 #include <cerrno>
 #include <mutex>
-#include <random>
 #include <unordered_map>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Leftovers.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -34,9 +34,14 @@ struct OpenRecord {
   bool writer = false;
   bool denyWrite = false;
   bool replacement = false;
-  bool replacing = false;  // replacement: the target existed when it began
-  std::string tempPath;    // replacement: the hidden sibling; "" for an unnamed file
-  std::string targetPath;  // replacement: what it will replace
+  // A replacement: the hidden sibling that holds the data ("" for an
+  // unnamed file), the name the new file takes, and the entry it takes the
+  // place of when it began: the target itself, another entry of the folder
+  // (a copy that brings its own name), or none ("").
+  std::string tempPath;
+  std::string targetPath;
+  std::string replacedPath;
+  TargetLink links = TargetLink::kWriteThrough;
 };
 
 bool g_forceNamedReplacements = false;
@@ -87,23 +92,13 @@ int ResolveCreateTarget(const std::string& path, std::string& host, bool& exists
   return CheckCreateTarget(host, exists, st);
 }
 
-// A hidden name beside `target` that no entry has yet. It must fit in a
-// host name even when the target's name uses all of it, and only has to be
-// unique in the folder.
-std::string HiddenSiblingPattern(const std::string& dir, const std::string& base) {
-  return JoinHost(dir, "." + base.substr(0, 200) + ".XXXXXX");
-}
-
 // Gives an unnamed file a hidden sibling's name; "" when none could be made.
-std::string LinkHidden(int fd, const std::string& dir, const std::string& base) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937 random(std::random_device{}());
+// The file is locked already, so no cleanup takes the sibling for a dead
+// writer's.
+std::string LinkHidden(int fd, const std::string& dir, const std::string& targetName) {
   const std::string proc = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = HiddenSiblingPattern(dir, base);
-    for (size_t i = name.size() - 6; i < name.size(); ++i)
-      name[i] = kLetters[random() % (sizeof kLetters - 1)];
+    const std::string name = JoinHost(dir, NewReplacementSiblingName(targetName));
     // linkat never replaces: a name taken meanwhile makes it try another.
     if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
     if (errno != EEXIST) return "";
@@ -190,14 +185,15 @@ int CloseFile(int fd) {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = OpenFiles().find(fd);
     if (it != OpenFiles().end() && it->second.replacement) {
-      // Closing a replacement without committing it leaves the target as it was.
+      // Closing a replacement without committing it leaves the target as it
+      // was; its sibling goes while its lock is held.
       std::string temp = it->second.tempPath;
       OpenFiles().erase(it);
-      close(fd);
       if (!temp.empty()) {
         unlink(temp.c_str());
         EntryChanged(temp);
       }
+      close(fd);
       return kOk;
     }
     if (it != OpenFiles().end()) OpenFiles().erase(it);
@@ -246,43 +242,96 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool isDir) 
 
 }  // namespace
 
-Result<int> CreateReplacement(const std::string& path) {
-  std::string host;
+namespace {
+
+// Whether the entry a replacement takes the place of may be replaced, as a
+// create over it: not a directory, not read-only, not held against writers,
+// all of them judged on the file a symbolic link points at. `exists` tells
+// whether there is anything at that name; `st` is the file's (a dangling
+// link's own where links are replaced).
+int CheckReplaced(const std::string& host, TargetLink links, bool& exists, struct stat& st) {
+  if (links == TargetLink::kWriteThrough) return CheckCreateTarget(host, exists, st);
+  exists = false;
+  if (stat(host.c_str(), &st) == 0) return CheckCreateTarget(host, exists, st);
+  if (errno != ENOENT) return FromErrno(errno);
+  // A dangling link is replaced as the link it is: nothing is created
+  // through it.
+  if (lstat(host.c_str(), &st) == 0) exists = true;
+  return kOk;
+}
+
+// Where a replacement's new file goes: the name it takes, and the entry it
+// takes the place of (that name, another entry, or "" for none).
+struct Placement {
+  std::string target;
+  std::string replaced;
+};
+
+// Opens the file a replacement's data goes to in `dir`, locked as its
+// writer's: a file without a name where the file system has them, else a
+// hidden sibling of the target.
+ErrorCode OpenData(const std::string& dir, const std::string& targetName, mode_t perms,
+                   OpenRecord& r, int& fd) {
+  if (!g_forceNamedReplacements) {
+    fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    if (fd >= 0) {
+      HoldWriterLock(fd);
+      return kOk;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FromErrno(errno);
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = JoinHost(dir, NewReplacementSiblingName(targetName));
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return FromErrno(errno);
+    }
+    if (LockNewSibling(fd, path)) {
+      r.tempPath = path;
+      EntryChanged(path);
+      return kOk;
+    }
+    // A cleanup took it for a dead writer's before it was locked, and
+    // removed it: another name.
+    close(fd);
+  }
+  fd = -1;
+  return kAccessDenied;
+}
+
+Result<int> BeginReplacement(Placement place, TargetLink links) {
   bool exists = false;
   struct stat st;
-  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
-  // Through a symbolic link the file it points at is replaced, and the link stays.
-  if (exists) {
-    char real[PATH_MAX];
-    if (realpath(host.c_str(), real)) host = real;
+  if (!place.replaced.empty()) {
+    if (int rc = CheckReplaced(place.replaced, links, exists, st)) return {AsError(rc), -1};
+    if (!exists) place.replaced.clear();
   }
-  const std::string dir = DirectoryOfHost(host);
-  const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  // Through a symbolic link the file it points at is replaced, and the link
+  // stays, where the caller asks for that.
+  if (exists && links == TargetLink::kWriteThrough && place.replaced == place.target) {
+    char real[PATH_MAX];
+    if (realpath(place.target.c_str(), real)) place.target = place.replaced = real;
+  }
+  const std::string dir = DirectoryOfHost(place.target);
+  RemoveAbandonedSiblings(dir);
+  // The new file keeps the permissions and owner of the file it replaces
+  // (a link's own say nothing), and a new file has the usual ones.
+  const bool fileReplaced = exists && !S_ISLNK(st.st_mode);
+  const mode_t perms = fileReplaced ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   OpenRecord r;
   r.writer = true;
   r.replacement = true;
-  r.replacing = exists;
-  r.targetPath = host;
-  // The data goes to a file without a name, so that a program killed while
-  // writing it leaves nothing behind; it is named only on commit.
+  r.targetPath = place.target;
+  r.replacedPath = place.replaced;
+  r.links = links;
   int got = -1;
-  if (!g_forceNamedReplacements) {
-    got = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
-    if (got < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      return {FromErrno(errno), -1};
-  }
-  if (got < 0) {
-    // A file system without unnamed files: a hidden sibling, which a crash
-    // would leave behind.
-    r.tempPath = HiddenSiblingPattern(dir, host.substr(host.rfind('/') + 1));
-    got = mkostemp(r.tempPath.data(), O_CLOEXEC);
-    if (got < 0) return {FromErrno(errno), -1};
-    EntryChanged(r.tempPath);
-  }
-  // Should these fail, the new file keeps the creator's mode (mkostemp's is
-  // owner-only) and owner: safe, only stricter than the file it replaces.
+  if (ErrorCode rc = OpenData(dir, place.target.substr(place.target.rfind('/') + 1), perms, r, got))
+    return {rc, -1};
+  // Should these fail, the new file keeps the creator's mode (a sibling's
+  // is owner-only) and owner: safe, only stricter than the file it replaces.
   (void)fchmod(got, perms);
-  if (exists && fchown(got, st.st_uid, st.st_gid) != 0) {
+  if (fileReplaced && fchown(got, st.st_uid, st.st_gid) != 0) {
     // The creator stays the owner (a void cast does not quiet the
     // fortified build's unused-result warning).
   }
@@ -291,31 +340,76 @@ Result<int> CreateReplacement(const std::string& path) {
   return {kOk, got};
 }
 
+}  // namespace
+
+Result<int> CreateReplacement(const std::string& path, TargetLink links) {
+  std::string host;
+  bool answered = false;
+  if (int rc = ResolveForCreate(path, host, answered)) return {AsError(rc), -1};
+  // Whatever stands at the host name is what the new file replaces.
+  return BeginReplacement({host, host}, links);
+}
+
+Result<int> CreateCopyReplacement(const std::string& source, const std::string& folder) {
+  std::string sourceHost;
+  if (int rc = ResolveExisting(source, sourceHost)) return {AsError(rc), -1};
+  if (IsHostDirectory(sourceHost)) return {kAccessDenied, -1};
+  const size_t slash = sourceHost.rfind('/');
+  const std::string sourceName = sourceHost.substr(slash + 1);
+  std::string sourceDos;
+  if (DosNameInHostDir(DirectoryOfHost(sourceHost), sourceName, sourceDos) != kOk)
+    sourceDos = FileNamePart(ExpandName(source));
+  std::string into = ExpandName(folder);
+  if (into.empty() || into.back() != '\\') into += '\\';
+  std::string answering;
+  bool answered = false;
+  if (int rc = ResolveForCreate(into + sourceDos, answering, answered)) return {AsError(rc), -1};
+  Placement place;
+  place.target = JoinHost(DirectoryOfHost(answering), sourceName);
+  // An entry of the source's own host name is the one replaced (on a file
+  // system that folds case, the entry that name reaches); else the one that
+  // answers to the source's DOS name.
+  struct stat st;
+  if (lstat(place.target.c_str(), &st) == 0)
+    place.replaced = place.target;
+  else if (answered)
+    place.replaced = answering;
+  return BeginReplacement(std::move(place), TargetLink::kReplace);
+}
+
 namespace {
 
-// Puts a finished replacement in its target's place. Only the instant
-// between linking a hidden name and the rename can leave a trace.
-ErrorCode NameReplacement(int fd, OpenRecord& r) {
+// Names a finished replacement. In the target's own place a hidden name is
+// renamed over it at once, so only the instant between linking that name
+// and the rename can leave a trace (which the next replacement in the
+// folder removes). Under a new name it is linked without replacing
+// anything, and an entry it takes the place of under another name goes only
+// after: a crash between leaves both, never neither.
+ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
   const std::string dir = DirectoryOfHost(r.targetPath);
-  if (r.tempPath.empty()) {
-    if (!r.replacing) {
-      // A new name: linkat never replaces, so a file that appeared meanwhile
-      // under that name is kept and the commit fails.
-      const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-      if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, r.targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return FromErrno(errno);
-      return kOk;
+  const bool inPlace = replacing && r.replacedPath == r.targetPath;
+  if (inPlace) {
+    if (r.tempPath.empty()) {
+      r.tempPath = LinkHidden(fd, dir, r.targetPath.substr(r.targetPath.rfind('/') + 1));
+      if (r.tempPath.empty()) return FromErrno(errno);
     }
-    r.tempPath = LinkHidden(fd, dir, r.targetPath.substr(r.targetPath.rfind('/') + 1));
-    if (r.tempPath.empty()) return FromErrno(errno);
-  } else if (!r.replacing) {
-    // A hidden sibling under a new name never replaces either.
-    if (int rc = RenameNoReplace(r.tempPath, r.targetPath, false)) return AsError(rc);
+    if (rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0) return FromErrno(errno);
     r.tempPath.clear();
     return kOk;
   }
-  if (rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0) return FromErrno(errno);
-  r.tempPath.clear();
+  if (r.tempPath.empty()) {
+    // linkat never replaces: a file that appeared meanwhile under the name
+    // is kept, and the commit fails.
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, r.targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      return FromErrno(errno);
+  } else {
+    if (int rc = RenameNoReplace(r.tempPath, r.targetPath, false)) return AsError(rc);
+    r.tempPath.clear();
+  }
+  if (!replacing) return kOk;
+  if (durable) FlushDirectory(dir);
+  if (unlink(r.replacedPath.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
   return kOk;
 }
 
@@ -331,28 +425,31 @@ int CommitReplacement(int fd, bool durable) {
     OpenFiles().erase(it);
   }
   auto fail = [&](ErrorCode code) {
-    if (fd >= 0) close(fd);
     if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+    close(fd);
     EntryChanged(r.targetPath);
     return code;
   };
-  // The target may have been opened against writers since the replacement began.
-  bool exists = false;
+  // The entry replaced may have been opened against writers, or have gone,
+  // since the replacement began.
+  bool replacing = false;
   struct stat st;
-  if (int rc = CheckCreateTarget(r.targetPath, exists, st)) return fail(AsError(rc));
+  if (!r.replacedPath.empty())
+    if (int rc = CheckReplaced(r.replacedPath, r.links, replacing, st)) return fail(AsError(rc));
+  // Replacing a file flushes the new data to the medium first, so that a
+  // crash cannot cost the old file's contents.
+  durable = durable || replacing;
   if (durable && fsync(fd) != 0) return fail(FromErrno(errno));
-  // An unnamed file is named through its descriptor, so it stays open until
-  // then; a hidden sibling is closed first, so that a failing close still
-  // leaves the target as it was.
-  const bool unnamed = r.tempPath.empty();
-  if (!unnamed) {
-    const int closed = close(fd);
-    fd = -1;
-    if (closed != 0) return fail(FromErrno(errno));
+  // A hidden sibling stays open, and so locked, until it has its name; a
+  // close of a second descriptor reports what a close would (a network or
+  // FUSE file system writes its data then) while the target is as it was.
+  if (!r.tempPath.empty()) {
+    const int probe = dup(fd);
+    if (probe < 0 || close(probe) != 0) return fail(FromErrno(errno));
   }
-  if (ErrorCode rc = NameReplacement(fd, r)) return fail(rc);
+  if (ErrorCode rc = NameReplacement(fd, r, replacing, durable)) return fail(rc);
   EntryChanged(r.targetPath);
-  if (unnamed) close(fd);
+  close(fd);
   if (durable) FlushDirectory(DirectoryOfHost(r.targetPath));
   return kOk;
 }
@@ -366,11 +463,12 @@ int AbandonReplacement(int fd) {
     r = std::move(it->second);
     OpenFiles().erase(it);
   }
-  close(fd);
+  // The sibling goes while its lock is held.
   if (!r.tempPath.empty()) {
     unlink(r.tempPath.c_str());
     EntryChanged(r.tempPath);
   }
+  close(fd);
   return kOk;
 }
 

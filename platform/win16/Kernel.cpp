@@ -131,8 +131,16 @@ namespace win16 {
 HFILE CreateReplacement(const char* path) {
   if (!path) return Result(dos::kPathNotFound, 0);
   // The name goes on as given: a new file takes the case of its last part.
-  // The DOS view applies the rules of a create to the file being replaced.
-  const dos::Result<int> file = dos::CreateReplacement(path);
+  // The DOS view applies the rules of a create to the file being replaced;
+  // a copy replaces a symbolic link, never the file it points at.
+  const dos::Result<int> file = dos::CreateReplacement(path, dos::TargetLink::kReplace);
+  return Result(file.error, file.value);
+}
+
+HFILE CreateCopyReplacement(const char* source, const char* folder) {
+  if (!source) return Result(dos::kFileNotFound, 0);
+  if (!folder) return Result(dos::kPathNotFound, 0);
+  const dos::Result<int> file = dos::CreateCopyReplacement(source, folder);
   return Result(file.error, file.value);
 }
 

@@ -53,8 +53,17 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
 
 // Replacement files for the copy routine: the data takes the target's place
 // only on commit, and leaves nothing behind otherwise (dos::CreateReplacement).
+// A symbolic link at the target is replaced itself; the file it points at is
+// never written.
 HFILE CreateReplacement(const char* path);
-// `durable`: flush to the medium first (see dos::CommitReplacement).
+// The replacement for a copy of `source` into the directory `folder`: it
+// carries the source's host name, and takes the place of the entry of that
+// name or, failing one, of the entry that answers to the source's DOS name
+// (dos::CreateCopyReplacement).
+HFILE CreateCopyReplacement(const char* source, const char* folder);
+// A replacement that takes the place of a file is flushed to the medium
+// first; `durable` asks for that for a new name too (see
+// dos::CommitReplacement).
 bool CommitReplacement(HFILE file, bool durable = true);
 void AbandonReplacement(HFILE file);
 

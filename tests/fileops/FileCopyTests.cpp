@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fileops/FileOps.h"
+#include "platform/dos/Dos.h"
 #include "platform/win16/Windows.h"
 #include "tests/support/DosNames.h"
+#include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -411,14 +415,15 @@ TEST_F(FileOpsCopy, EightThreeHostNamesKeepTheirCase) {
     EXPECT_EQ(drives_.ReadFile(arrived), c.host);
   }
   // The target already has an entry that answers to KICK.WAV: it is
-  // replaced under its own name, and no second entry appears.
+  // replaced, the copy carries the source's host name, and no second entry
+  // appears.
   drives_.WriteFile("c/sounds/Kick.wav", "newer");
   FileOps::CopyFileTo("c:\\sounds\\kick.wav", "C:\\DEST");
   EXPECT_EQ(drives_.ReadFile("c/dest/Kick.wav"), "newer");
   drives_.WriteFile("c/other/KICK.WAV", "other");
   FileOps::CopyFileTo("c:\\other\\kick.wav", "C:\\DEST");
-  EXPECT_EQ(drives_.ReadFile("c/dest/Kick.wav"), "other");
-  EXPECT_EQ(Names("c/dest"), (std::vector<std::string>{"HiHat.wav", "Kick.wav"}));
+  EXPECT_EQ(drives_.ReadFile("c/dest/KICK.WAV"), "other");
+  EXPECT_EQ(Names("c/dest"), (std::vector<std::string>{"HiHat.wav", "KICK.WAV"}));
 }
 
 }  // namespace
@@ -468,18 +473,21 @@ struct StopPartWay : win16::testing::FileIoObserver {
   }
 };
 
-// The size of the file a process has open in a host folder, or -1.
+// The size of the largest file a process has open in a host folder (it may
+// hold others it inherited), or -1.
 off_t OpenFileSizeIn(pid_t pid, const std::string& folder) {
   const std::string real = std::filesystem::canonical(folder).string();
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  off_t largest = -1;
   for (const auto& e : std::filesystem::directory_iterator(fds)) {
     std::error_code ec;
     const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
     if (ec || target.rfind(real + "/", 0) != 0) continue;
     struct stat st {};
-    if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_size;
+    if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      largest = std::max(largest, st.st_size);
   }
-  return -1;
+  return largest;
 }
 
 // Copies in a child process that is killed part-way through the copy.
@@ -541,6 +549,238 @@ TEST_F(FileOpsCopy, ACopyKilledPartWayLeavesNoTrace) {
     EXPECT_EQ(drives_.ReadFile("c/dest/old.wav"), "old contents");
     EXPECT_TRUE(drives_.ReadFile("c/sounds/huge.wav") == big);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- The name a copy takes, and links at the target ------------------------
+
+// Copies or moves as the program does.
+void CopyOrMove(bool move, const std::string& source, const std::string& dest) {
+  if (move)
+    FileOps::MoveFileTo(source, dest);
+  else
+    FileOps::CopyFileTo(source, dest);
+}
+
+// Runs a test with replacements as unnamed files and as hidden siblings.
+void WithAndWithoutUnnamedFiles(const std::function<void(bool named)>& test) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "hidden sibling" : "unnamed file");
+    dos::testing::ForceNamedReplacements(named);
+    test(named);
+    dos::testing::ForceNamedReplacements(false);
+  }
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+  return s;
+}
+
+// A copy or a move over a DOS name replaces the entry listed under it, and
+// the file that results has the source's host name: "Kick 022.wav" and
+// "Kick 695.wav" share the alias KICK~DEJ.WAV, each in its own folder.
+TEST_F(FileOpsCopy, ACopyOrMoveOverADosNameCarriesTheSourcesHostName) {
+  struct Case {
+    const char* label;
+    const char* source;               // in c/sounds
+    std::vector<std::string> there;   // in c/dest, each holding "old"
+    bool lookAtAThirdFolder = false;  // c/other holds Kick 695, listed first
+  };
+  const Case cases[] = {
+      {"the other of a pair sharing the alias", "Kick 022.wav", {"Kick 695.wav"}},
+      {"another case of the name", "ding.wav", {"DING.WAV"}},
+      {"an empty folder after a third folder was listed", "Kick 022.wav", {}, true},
+  };
+  const std::string kick = Bytes(2 * kChunk + 9, 11);
+  WithAndWithoutUnnamedFiles([&](bool) {
+    for (const bool move : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(move ? "move: " : "copy: ") + c.label);
+        std::filesystem::remove_all(drives_.Host("c/dest"));
+        drives_.MakeDir("c/dest");
+        for (const std::string& name : c.there) drives_.WriteFile("c/dest/" + name, "old");
+        if (c.lookAtAThirdFolder) {
+          drives_.WriteFile("c/other/Kick 695.wav", "third");
+          EXPECT_EQ(AliasOf("C:\\OTHER", "Kick 695.wav"), "C:\\OTHER\\KICK~DEJ.WAV");
+        }
+        drives_.WriteFile(std::string("c/sounds/") + c.source, kick);
+        // As the file list hands the name over: in lower case.
+        const std::string source = Lower(AliasOf("C:\\SOUNDS", c.source));
+        CopyOrMove(move, source, "C:\\DEST");
+        EXPECT_EQ(Names("c/dest"), std::vector<std::string>{c.source});
+        EXPECT_TRUE(drives_.ReadFile(std::string("c/dest/") + c.source) == kick);
+        EXPECT_EQ(drives_.Exists(std::string("c/sounds/") + c.source), !move);
+        std::filesystem::remove_all(drives_.Host("c/other"));
+      }
+    }
+  });
+}
+
+// A copy or move onto a name that is a symbolic link replaces the link with
+// the new file; the file the link pointed to is never written.
+TEST_F(FileOpsCopy, ACopyOrMoveOntoALinkReplacesTheLink) {
+  struct Case {
+    const char* label;
+    const char* dest;
+    const char* link;  // under c/dest
+  };
+  const Case cases[] = {
+      {"into a folder where the link has the file's name", "C:\\DEST", "ding.wav"},
+      {"to the link's name", "C:\\DEST\\LINK.WAV", "LINK.WAV"},
+  };
+  WithAndWithoutUnnamedFiles([&](bool) {
+    for (const bool move : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(move ? "move " : "copy ") + c.label);
+        drives_.WriteFile("c/sounds/ding.wav", kDing);
+        drives_.WriteFile("c/keep/pointed.wav", "kept");
+        const std::string link = drives_.Host(std::string("c/dest/") + c.link);
+        std::filesystem::remove(link);
+        ASSERT_EQ(symlink("../keep/pointed.wav", link.c_str()), 0);
+        CopyOrMove(move, "C:\\SOUNDS\\ding.wav", c.dest);
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is replaced";
+        EXPECT_TRUE(drives_.ReadFile(std::string("c/dest/") + c.link) == kDing);
+        EXPECT_EQ(drives_.ReadFile("c/keep/pointed.wav"), "kept");
+        EXPECT_EQ(Names("c/dest"), std::vector<std::string>{c.link});
+        EXPECT_EQ(drives_.Exists("c/sounds/ding.wav"), !move);
+        std::filesystem::remove(link);
+      }
+    }
+  });
+}
+
+// --- Other file systems -------------------------------------------------------
+
+// Runs a test with drive C on the local file system (c/sounds holds
+// ding.wav) and drive F on a mount: the tests' FUSE file system, and FAT.
+void OnEachMountedDrive(
+    const std::function<void(const TempDrives& drives, const std::string& f)>& test) {
+  const auto run = [&](const std::string& mountPoint) {
+    TempDrives drives("c=fixed,{root}/c\nf=floppy," + mountPoint + "\n");
+    drives.WriteFile("c/sounds/ding.wav", "ding");
+    drives.StartIn("c");
+    test(drives, mountPoint);
+  };
+  {
+    SCOPED_TRACE("FUSE");
+    testsupport::FuseMount fuse;
+    run(fuse.MountPoint());
+  }
+  {
+    SCOPED_TRACE("FAT");
+    testsupport::FatMount fat;
+    run(fat.MountPoint());
+  }
+}
+
+std::vector<std::string> HostNamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Where a file system has no unnamed files (FUSE and FAT give EOPNOTSUPP),
+// copies and moves go through a hidden sibling and leave nothing else.
+TEST(FileOpsCopyOnOtherFileSystems, CopiesAndMovesSucceed) {
+  OnEachMountedDrive([](const TempDrives& drives, const std::string& f) {
+    drives.WriteFile("c/sounds/Kick 022.wav", "kick");
+    drives.WriteFile("c/sounds/gong.wav", "gong");
+    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "F:\\");
+    EXPECT_EQ(ReadHost(f + "/ding.wav"), "ding");
+    drives.WriteFile("c/sounds/ding.wav", "dong");
+    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "F:\\");  // over the first copy
+    EXPECT_EQ(ReadHost(f + "/ding.wav"), "dong");
+    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "F:\\OTHER.WAV");
+    EXPECT_EQ(ReadHost(f + "/OTHER.WAV"), "dong");
+    std::ofstream(f + "/Kick 695.wav") << "old";
+    FileOps::MoveFileTo(Lower(AliasOf("C:\\SOUNDS", "Kick 022.wav")), "F:\\");
+    EXPECT_EQ(ReadHost(f + "/Kick 022.wav"), "kick");
+    FileOps::MoveFileTo("C:\\SOUNDS\\gong.wav", "F:\\");
+    EXPECT_EQ(ReadHost(f + "/gong.wav"), "gong");
+    EXPECT_EQ(HostNamesIn(f),
+              (std::vector<std::string>{"Kick 022.wav", "OTHER.WAV", "ding.wav", "gong.wav"}));
+    EXPECT_EQ(HostNamesIn(drives.Host("c/sounds")), std::vector<std::string>{"ding.wav"});
+  });
+}
+
+// A copy killed part-way leaves its hidden sibling where the file system has
+// no unnamed files; the next copy into that folder removes it, but never
+// the sibling of a replacement still being written.
+TEST(FileOpsCopyKilled, TheNextCopyRemovesTheSiblingAKilledCopyLeft) {
+  const std::string big = Bytes(64 * kChunk, 5);
+  const auto test = [&](const TempDrives& drives, const std::string& dest,
+                        const std::string& destDos, bool named) {
+    drives.WriteFile("c/sounds/huge.wav", big);
+    const std::vector<std::string> before = HostNamesIn(dest);
+    const auto hiddenNames = [&] {
+      std::vector<std::string> hidden;
+      for (const std::string& n : HostNamesIn(dest))
+        if (n[0] == '.') hidden.push_back(n);
+      return hidden;
+    };
+    // A replacement of this process, still being written all along, and
+    // dropped whatever the test finds.
+    struct Live {
+      dos::Result<int> replacement;
+      ~Live() {
+        if (replacement.ok()) dos::AbandonReplacement(replacement.value);
+      }
+    } live;
+    dos::testing::ForceNamedReplacements(true);
+    live.replacement = dos::CreateReplacement(destDos + "\\LIVE.WAV");
+    dos::testing::ForceNamedReplacements(false);
+    ASSERT_EQ(live.replacement.error, dos::kOk);
+    const std::vector<std::string> liveSibling = hiddenNames();
+    ASSERT_EQ(liveSibling.size(), 1u);
+
+    if (named) dos::testing::ForceNamedReplacements(true);  // the killed child inherits it
+    KillACopyPartWay("C:\\SOUNDS\\huge.wav", destDos, dest);
+    dos::testing::ForceNamedReplacements(false);
+    std::vector<std::string> left = hiddenNames();
+    left.erase(std::remove(left.begin(), left.end(), liveSibling[0]), left.end());
+    EXPECT_EQ(hiddenNames().size(), 2u) << "the killed copy's sibling, and the live one";
+    ASSERT_EQ(left.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(stat((dest + "/" + left[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t(8) * kChunk);
+
+    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", destDos);
+    EXPECT_EQ(hiddenNames(), liveSibling) << "only the dead copy's sibling went";
+    ASSERT_EQ(dos::AbandonReplacement(live.replacement.value), dos::kOk);
+    live.replacement.error = dos::kInvalidHandle;
+    std::vector<std::string> expected = before;
+    expected.push_back("ding.wav");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(HostNamesIn(dest), expected);
+    EXPECT_TRUE(ReadHost(drives.Host("c/sounds/huge.wav")) == big);
+  };
+  {
+    SCOPED_TRACE("local file system, without unnamed files");
+    TempDrives drives;
+    drives.WriteFile("c/sounds/ding.wav", "ding");
+    drives.WriteFile("c/dest/old.wav", "old");
+    drives.StartIn("c");
+    test(drives, drives.Host("c/dest"), "C:\\DEST", true);
+  }
+  OnEachMountedDrive([&](const TempDrives& drives, const std::string& f) {
+    std::ofstream(f + "/old.wav") << "old";
+    test(drives, f, "F:", false);
+  });
 }
 
 }  // namespace
