@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,26 @@ std::string CurrentDirectory(char drive = 0);
 int ChangeDirectory(const std::string& path);
 // Makes a drive current without changing its directory.
 int ChangeDrive(char drive);
+
+// --- The user's actions ---------------------------------------------------
+
+// One action of the user's (a click, a key, a menu command) while it runs: a
+// folder read for it stands for the folder until the action ends, so its
+// lookups need no second reading; a change another program makes meanwhile
+// is seen by the next action. Actions nest (a dialog's within the command
+// that opened it), and each sees the folders afresh.
+class ActionScope {
+ public:
+  ActionScope();
+  ~ActionScope();
+  ActionScope(const ActionScope&) = delete;
+  ActionScope& operator=(const ActionScope&) = delete;
+};
+
+// Told when a folder reading begins (true) and ends (false), on the thread
+// that reads it, so that a window system can show that a slow drive keeps
+// the program busy. Empty: nobody is told.
+void SetFolderReadingObserver(std::function<void(bool reading)> observer);
 
 // --- Names and paths ------------------------------------------------------
 

@@ -363,6 +363,7 @@ using namespace detail;
 void Reset() {
   TablePtr().reset();
   ForgetFolders();
+  ForgetResolvedPaths();
 }
 
 const std::vector<Drive>& Drives() {

@@ -2,17 +2,29 @@
 // with the DOS name of every entry, kept for the next look at it.
 //
 // A snapshot stands for the folder as long as the folder is the same
-// (device and inode) and its modification and change times are the ones it
-// had when it was read. A change by another program moves both, so it is
-// seen at the next look, as it would be by reading the folder again; only a
-// time too recent to be sure of (within the file system's time granularity
-// of the reading) could hide a second change made in the same tick, so a
-// snapshot read then is used by nobody after it. The program's own changes
-// mark the snapshot of the folder they change as out of date. A handful of
-// folders are kept, the one used longest ago dropped first.
+// (device and inode) and its modification time, change time and size are
+// the ones it had when it was read. A change by another program moves them,
+// so it is seen at the next look, as it would be by reading the folder
+// again; only a time too recent to be sure of could hide a second change
+// made in the same tick, so a snapshot read then is trusted by nobody after
+// it. When that is depends on whose clock stamped the folder:
+// - This machine's (local disks, FAT included): the folder's time must be a
+//   time-stamp granularity older than the clock when the reading began.
+// - Another machine's (network and user-space file systems), whose distance
+//   from ours is unknown: a reading is provisional. At the first look at
+//   least one granularity later by our monotonic clock, the folder is read
+//   once more; when that reading finds the key the first one had, it is
+//   trusted. It is sound: the later reading began a granularity after the
+//   first, so on the server's clock too any change after it falls in a
+//   later tick than the folder's time, and moves the key.
+// Within one action of the user's (see ActionScope) a reading is used
+// throughout, trusted or not: a change made meanwhile is seen by the next.
 //
-// A new reading of a folder keeps the DOS names the previous one handed out,
-// so a name never moves from one file to another while the program runs.
+// The program's own changes mark the snapshot of the folder they change as
+// out of date. A handful of folders are kept, the one used longest ago
+// dropped first. A new reading of a folder keeps the DOS names the previous
+// one handed out, so a name never moves from one file to another while the
+// program runs.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +37,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Leftovers.h"
 
 namespace dos {
 namespace detail {
@@ -45,9 +58,12 @@ struct Kept {
 
 struct FolderStore {
   std::vector<Kept> kept;
+  int actionDepth = 0;
+  uint64_t action = 1;  // moves at the start and the end of every action
   std::vector<std::shared_ptr<const Folder>> pinned;  // the one listed last at the back
   uint64_t uses = 0;
   std::function<timespec()> clock;
+  std::function<int64_t()> monotonic;
 };
 
 FolderStore& Store() {
@@ -67,16 +83,24 @@ int64_t Nanos(const timespec& t) {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+int64_t MonotonicNanos() {
+  FolderStore& s = Store();
+  if (s.monotonic) return s.monotonic();
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return Nanos(t);
+}
+
 // How long after a change its time stamp may still be shared by the next
 // change. A file system that keeps whole seconds (or two, as FAT does) shows
-// it in times without nanoseconds; the others stamp to the kernel's tick.
+// it in times without nanoseconds; the others stamp to a clock's tick.
 int64_t GranularityOf(const timespec& mtime) {
   return mtime.tv_nsec == 0 ? 2000000000 : 100000000;
 }
 
 // Whether a folder's times come from another machine's clock (a network
 // or user-space file system): how far that clock is from ours is unknown, so
-// no time of theirs is old enough to trust.
+// no time of theirs can be compared with ours.
 bool StampedElsewhere(int fd) {
   struct statfs fs;
   if (fstatfs(fd, &fs) != 0) return true;
@@ -197,8 +221,34 @@ void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
   }
 }
 
+std::mutex g_observerMutex;
+std::function<void(bool)>& ReadingObserver() {
+  static std::function<void(bool)> observer;
+  return observer;
+}
+
+// Tells the observer that a reading runs, for as long as it does.
+class ReadingTold {
+ public:
+  ReadingTold() {
+    std::lock_guard lock(g_observerMutex);
+    observer_ = ReadingObserver();
+    if (observer_) observer_(true);
+  }
+  ~ReadingTold() {
+    if (observer_) observer_(false);
+  }
+  ReadingTold(const ReadingTold&) = delete;
+  ReadingTold& operator=(const ReadingTold&) = delete;
+
+ private:
+  std::function<void(bool)> observer_;
+};
+
 int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
+  const ReadingTold told;
   const timespec started = Now();
+  const int64_t readAt = MonotonicNanos();
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
   const int fd = dirfd(dir);
@@ -211,13 +261,22 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
     closedir(dir);
     return FromErrno(err);
   }
-  f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim};
+  f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim, self.st_size};
+  bool leftovers = false;
+  f->readAt = readAt;
+  f->keySeenAt = readAt;
+  f->stampedElsewhere = StampedElsewhere(fd);
   f->trusted =
-      Nanos(self.st_mtim) + GranularityOf(self.st_mtim) <= Nanos(started) && !StampedElsewhere(fd);
+      !f->stampedElsewhere && Nanos(self.st_mtim) + GranularityOf(self.st_mtim) <= Nanos(started);
   while (dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     const size_t len = std::strlen(n);
+    // A replacement's data on its way, or what a copy that died left.
+    if (IsReplacementSiblingName(std::string_view(n, len))) {
+      leftovers = true;
+      continue;
+    }
     uint8_t kind;
     const unsigned char type = e->d_type;
     if (type == DT_UNKNOWN || type == DT_LNK) {
@@ -244,6 +303,9 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
   }
   NameEntries(*f, fd, earlier.get());
   closedir(dir);
+  // Their removal moves the folder's times, so the next look reads it
+  // again and finds it clean.
+  if (leftovers) RemoveAbandonedSiblings(hostDir);
   earlier.reset();
   f->names.shrink_to_fit();
   f->entries.shrink_to_fit();
@@ -290,7 +352,13 @@ void KeepLocked(std::shared_ptr<const Folder> fresh) {
 }  // namespace
 
 bool FolderKey::Unchanged(const struct stat& st) const {
-  return SameFolder(st) && SameStamp(mtime, st.st_mtim) && SameStamp(ctime, st.st_ctim);
+  return SameFolder(st) && SameStamp(mtime, st.st_mtim) && SameStamp(ctime, st.st_ctim) &&
+         size == st.st_size;
+}
+
+bool FolderKey::operator==(const FolderKey& o) const {
+  return dev == o.dev && ino == o.ino && SameStamp(mtime, o.mtime) && SameStamp(ctime, o.ctime) &&
+         size == o.size;
 }
 
 const FolderEntry* Folder::Find(std::string_view dosName) const {
@@ -308,23 +376,35 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   if (stat(hostDir.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
   if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  std::shared_ptr<const Folder> earlier;
   {
     std::lock_guard lock(g_foldersMutex);
     FolderStore& s = Store();
     for (Kept& k : s.kept) {
-      if (k.current && k.folder->trusted && k.folder->key.Unchanged(st)) {
+      if (!k.folder->key.SameFolder(st)) continue;
+      const bool sameAction = s.actionDepth > 0 && k.folder->action == s.action;
+      if (k.current && k.folder->key.Unchanged(st) && (k.folder->trusted || sameAction)) {
         k.lastUse = ++s.uses;
         out = k.folder;
         return kOk;
       }
+      if (k.current) earlier = k.folder;
+      break;
     }
   }
   std::shared_ptr<Folder> fresh;
   if (int rc = Read(hostDir, fresh)) return rc;
+  // A provisional reading is confirmed by one begun a granularity after the
+  // first that found the folder as it is.
+  if (earlier && earlier->key == fresh->key) fresh->keySeenAt = earlier->keySeenAt;
+  if (fresh->stampedElsewhere &&
+      fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key.mtime))
+    fresh->trusted = true;
   out = fresh;
   std::lock_guard lock(g_foldersMutex);
+  fresh->action = Store().action;
   // Kept even when it cannot be trusted: its names are carried into the
-  // next reading, though the next look reads the folder again.
+  // next reading, and it stands for the folder for the rest of the action.
   KeepLocked(std::move(fresh));
   return kOk;
 }
@@ -343,6 +423,26 @@ void EntryChanged(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return;
   FolderChanged(slash == 0 ? "/" : hostPath.substr(0, slash));
+}
+
+void BeginAction() {
+  std::lock_guard lock(g_foldersMutex);
+  FolderStore& s = Store();
+  ++s.actionDepth;
+  ++s.action;
+}
+
+void EndAction() {
+  std::lock_guard lock(g_foldersMutex);
+  FolderStore& s = Store();
+  --s.actionDepth;
+  ++s.action;
+}
+
+uint64_t CurrentAction() {
+  std::lock_guard lock(g_foldersMutex);
+  const FolderStore& s = Store();
+  return s.actionDepth > 0 ? s.action : 0;
 }
 
 void ForgetFolders() {
@@ -393,7 +493,26 @@ void SetFolderClock(std::function<timespec()> clock) {
   Store().clock = std::move(clock);
   Store().kept.clear();
 }
+void SetMonotonicClock(std::function<int64_t()> clock) {
+  std::lock_guard lock(g_foldersMutex);
+  Store().monotonic = std::move(clock);
+  Store().kept.clear();
+}
 }  // namespace testing
 
 }  // namespace detail
+
+void SetFolderReadingObserver(std::function<void(bool reading)> observer) {
+  std::lock_guard lock(detail::g_observerMutex);
+  detail::ReadingObserver() = std::move(observer);
+}
+
+ActionScope::ActionScope() {
+  detail::BeginAction();
+}
+
+ActionScope::~ActionScope() {
+  detail::EndAction();
+}
+
 }  // namespace dos

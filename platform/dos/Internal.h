@@ -109,20 +109,26 @@ struct FolderEntry {
 };
 
 // What identifies a folder and tells whether it changed: device and inode,
-// and its modification and change times. No program can set the change time,
-// so a folder whose modification time was put back still differs.
+// its modification and change times and its size. No program can set the
+// change time, so a folder whose modification time was put back differs.
 struct FolderKey {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   timespec ctime{};
+  off_t size = 0;
   bool SameFolder(const struct stat& st) const { return dev == st.st_dev && ino == st.st_ino; }
   bool Unchanged(const struct stat& st) const;
+  bool operator==(const FolderKey& other) const;
 };
 
 struct Folder {
   FolderKey key;
-  bool trusted = false;  // the modification time was old enough when read
+  bool trusted = false;           // stands for the folder while its key holds
+  bool stampedElsewhere = false;  // its times come from another machine's clock
+  int64_t readAt = 0;             // when the reading began, by the monotonic clock
+  int64_t keySeenAt = 0;          // when a reading first found the folder's key
+  uint64_t action = 0;            // the user's action it was read in
   std::string names;
   std::vector<FolderEntry> entries;
   std::vector<uint64_t> inodes;  // of each entry, as the folder's reading gives them
@@ -146,6 +152,11 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
 void FolderChanged(const std::string& hostDir);
 void EntryChanged(const std::string& hostPath);
 void ForgetFolders();
+// The user's action begins or ends (ActionScope).
+void BeginAction();
+void EndAction();
+// The user's action under way, 0 outside one; each has its own number.
+uint64_t CurrentAction();
 // A list was made from this reading: the names it showed are what the user
 // acts on, until the folder is listed again.
 void PinListing(const std::shared_ptr<const Folder>& listed);
@@ -161,6 +172,9 @@ namespace testing {
 // The clock the trust rule reads (the real one when empty); drops every
 // snapshot.
 void SetFolderClock(std::function<timespec()> clock);
+// The monotonic clock (ns) that times a provisional reading's confirmation
+// (the real one when empty); drops every snapshot.
+void SetMonotonicClock(std::function<int64_t()> clock);
 }  // namespace testing
 
 // --- Paths (Paths.cpp) ----------------------------------------------------
@@ -184,6 +198,8 @@ int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::s
 int DosNameInHostDir(const std::string& hostDir, const std::string& hostName, std::string& dosName);
 // Host directory of the parts of a path, each part a directory.
 int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir);
+// Drops what ResolveDirectory keeps of directories resolved lately.
+void ForgetResolvedPaths();
 // Maps an absolute host path onto the drive table: the DOS path of the
 // drive whose root holds it (longest root wins); "" when none does.
 std::string DosPathOfHost(const std::string& realHostPath);

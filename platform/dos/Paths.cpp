@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
@@ -91,10 +92,102 @@ int DosNameInHostDir(const std::string& hostDir, const std::string& hostName,
   return kFileNotFound;
 }
 
+namespace {
+
+// Directories resolved lately: a DOS path's host folder, found again by one
+// stat of that folder instead of a walk from the drive's root through every
+// parent. The stat must find the same folder (device and inode); a parent
+// renamed or replaced since moves or removes it, and the walk is made anew.
+struct ResolvedDirectory {
+  std::string dosPath;  // drive letter and upper-case parts
+  std::string hostDir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+constexpr size_t kResolvedDirectories = 16;
+
+std::mutex g_resolvedMutex;
+std::vector<ResolvedDirectory>& Resolved() {
+  static std::vector<ResolvedDirectory> resolved;
+  return resolved;
+}
+
+std::string DosPathKey(const DosPath& path, size_t count) {
+  std::string key(1, path.drive);
+  for (size_t i = 0; i < count; ++i) key += "\\" + ascii::Upper(path.parts[i]);
+  return key;
+}
+
+bool FindResolved(const std::string& key, std::string& hostDir) {
+  ResolvedDirectory found;
+  {
+    std::lock_guard lock(g_resolvedMutex);
+    auto& resolved = Resolved();
+    auto it = std::find_if(resolved.begin(), resolved.end(),
+                           [&](const ResolvedDirectory& r) { return r.dosPath == key; });
+    if (it == resolved.end()) return false;
+    found = *it;
+  }
+  struct stat st;
+  if (stat(found.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != found.dev ||
+      st.st_ino != found.ino)
+    return false;
+  hostDir = found.hostDir;
+  return true;
+}
+
+void RememberResolved(const std::string& key, const std::string& hostDir) {
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) != 0) return;
+  std::lock_guard lock(g_resolvedMutex);
+  auto& resolved = Resolved();
+  resolved.erase(std::remove_if(resolved.begin(), resolved.end(),
+                                [&](const ResolvedDirectory& r) { return r.dosPath == key; }),
+                 resolved.end());
+  if (resolved.size() == kResolvedDirectories) resolved.erase(resolved.begin());
+  resolved.push_back({key, hostDir, st.st_dev, st.st_ino});
+}
+
+// Whether a drive's medium is there: one stat of its root per action of the
+// user's, and one per call outside actions.
+bool DriveRootReady(const DriveState& ds) {
+  struct Known {
+    char letter;
+    uint64_t action;
+    bool ready;
+  };
+  static std::mutex mutex;
+  static std::vector<Known> known;
+  const uint64_t action = CurrentAction();
+  if (action != 0) {
+    std::lock_guard lock(mutex);
+    for (const Known& k : known)
+      if (k.letter == ds.drive.letter && k.action == action) return k.ready;
+  }
+  const bool ready = IsHostDirectory(ds.drive.hostRoot);
+  if (action != 0) {
+    std::lock_guard lock(mutex);
+    known.erase(std::remove_if(known.begin(), known.end(),
+                               [&](const Known& k) { return k.letter == ds.drive.letter; }),
+                known.end());
+    known.push_back({ds.drive.letter, action, ready});
+  }
+  return ready;
+}
+
+}  // namespace
+
+void ForgetResolvedPaths() {
+  std::lock_guard lock(g_resolvedMutex);
+  Resolved().clear();
+}
+
 int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
   const DriveState* ds = FindDriveState(path.drive);
   if (!ds) return kInvalidDrive;
-  if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+  const std::string key = count > 0 ? DosPathKey(path, count) : std::string();
+  if (count > 0 && FindResolved(key, hostDir)) return kOk;
+  if (!DriveRootReady(*ds)) return kDriveNotReady;
   std::string host = ds->drive.hostRoot;
   for (size_t i = 0; i < count; ++i) {
     std::string part = ascii::Upper(path.parts[i]);
@@ -104,6 +197,7 @@ int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
     host = JoinHost(host, hostName);
     if (!IsHostDirectory(host)) return kPathNotFound;
   }
+  if (count > 0) RememberResolved(key, host);
   hostDir = host;
   return kOk;
 }
@@ -179,7 +273,7 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   if (p.parts.empty()) {
     const DriveState* ds = FindDriveState(p.drive);
     if (!ds) return kInvalidDrive;
-    if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
+    if (!DriveRootReady(*ds)) return kDriveNotReady;
     hostPath = ds->drive.hostRoot;
     return kOk;
   }

@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "VclQt.h"
+#include "platform/dos/Dos.h"
 
 namespace vcl::detail {
 
@@ -314,6 +315,8 @@ void TControl::Dispatch(const TNotifyEvent& handler) {
 
 void DispatchEvent(const std::function<void()>& action) {
   if (!action) return;
+  // One user action: the folders it reads stand for the rest of it.
+  const dos::ActionScope userAction;
   try {
     action();
   } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Leftovers.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -210,6 +211,34 @@ TEST(FolderLookups, ANameThatIsNotThereIsNotFoundInFoldersOfEverySize) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// What a copy that died while writing left (a hidden sibling with no writer
+// holding it) is never listed and is gone after the first look at its
+// folder; one still being written is not listed either, and stays.
+TEST(FolderLeftovers, ADeadCopysSiblingIsNeverListedAndGoesAtTheFirstLook) {
+  TempDrives drives;
+  const std::string dir = drives.MakeDir("c/lib");
+  drives.WriteFile("c/lib/ding.wav", "d");
+  const std::string dead = dir + "/" + dos::detail::NewReplacementSiblingName("big.wav");
+  const std::string live = dir + "/" + dos::detail::NewReplacementSiblingName("other.wav");
+  drives.WriteFile(dead.substr(drives.Root().size() + 1), "partial");
+  const int writer = open(live.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(writer, 0);
+  dos::detail::HoldWriterLock(writer);
+
+  std::vector<dos::Entry> all;
+  ASSERT_EQ(dos::FindEntries("C:\\LIB\\*.*", dos::faAnyFile, all, false), dos::kOk);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].hostName, "ding.wav");
+  EXPECT_FALSE(drives.Exists(dead.substr(drives.Root().size() + 1)));
+  EXPECT_TRUE(drives.Exists(live.substr(drives.Root().size() + 1)));
+  EXPECT_EQ(Names(), std::vector<std::string>{"ding.wav"});
+  close(writer);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 
@@ -63,7 +64,8 @@ const FileSystem kFileSystems[] = {
     {"local disk", [] { return std::make_unique<LocalDisk>(); }},
     {"FAT", [] { return std::make_unique<OnFat>(); }},
     {"FUSE with whole-second stamps", [] { return std::make_unique<OnFuse>(1); }},
-    // Times that never move: only a rule that never trusts them is safe.
+    // Times that never move: only a rule that never trusts a first reading
+    // of another machine's folder sees these changes.
     {"FUSE with stamps that never move", [] { return std::make_unique<OnFuse>(1000000000); }},
 };
 
@@ -141,6 +143,113 @@ TEST(OtherFileSystems, EveryChangeAnotherProgramMakesIsSeenAtTheNextLook) {
     Write(root + "/ding.wav", "a longer sound");
     EXPECT_EQ(SizeOf("DING.WAV"), 14);
   }
+}
+
+// --- Folders stamped by another machine's clock ---------------------------
+
+class ForeignFolder : public ::testing::Test {
+ protected:
+  ForeignFolder()
+      : fuse(FuseMount::Options{1, 0, true}),
+        drives("c=fixed,{root}/c\nf=network," + fuse.MountPoint() + "\n") {
+    Write(fuse.MountPoint() + "/bell.wav", "b");
+    dos::detail::testing::SetMonotonicClock([this] { return now; });
+  }
+  ~ForeignFolder() override { dos::detail::testing::SetMonotonicClock(nullptr); }
+
+  long Readings() const {
+    const auto requests = fuse.Requests();
+    const auto it = requests.find("opendir");
+    return it == requests.end() ? 0 : it->second;
+  }
+  // The folder is listed at `seconds` on the monotonic clock; how many
+  // times it was read for that.
+  long ListAt(double seconds, const std::vector<std::string>& expected) {
+    now = int64_t(seconds * 1e9);
+    const long before = Readings();
+    EXPECT_EQ(Listed(), expected) << "at " << seconds << " s";
+    return Readings() - before;
+  }
+
+  // Another program changes the folder, in a later tick of the server's
+  // clock than the folder's stamp, as every change after a confirmed
+  // reading is. (The test's monotonic clock runs ahead of the server's.)
+  void AddLater(const std::string& name) {
+    struct stat st {};
+    ASSERT_EQ(stat(fuse.MountPoint().c_str(), &st), 0);
+    for (int i = 0; i < 200 && time(nullptr) <= st.st_mtime; ++i) usleep(10000);
+    ASSERT_GT(time(nullptr), st.st_mtime) << "the clock did not move";
+    Write(fuse.MountPoint() + "/" + name, name);
+  }
+
+  FuseMount fuse;
+  TempDrives drives;
+  int64_t now = 0;
+};
+
+// Whole-second stamps: a granularity of two seconds. Read at 0 s, the
+// folder is read at every look until one at 2 s or later finds it as it was;
+// from then on a look costs no reading, until the folder changes.
+TEST_F(ForeignFolder, AReadingIsTrustedOnceALaterOneFindsTheFolderAsItWas) {
+  const std::vector<std::string> one{"bell.wav"}, two{"bell.wav", "ding.wav"};
+  EXPECT_EQ(ListAt(100.0, one), 1);
+  EXPECT_EQ(ListAt(101.5, one), 1) << "provisional: read again";
+  EXPECT_EQ(ListAt(102.1, one), 1) << "the confirming reading";
+  EXPECT_EQ(ListAt(102.2, one), 0);
+  EXPECT_EQ(ListAt(500.0, one), 0);
+  AddLater("ding.wav");
+  EXPECT_EQ(ListAt(500.1, two), 1);
+  EXPECT_EQ(ListAt(500.2, two), 1) << "a new provisional reading";
+}
+
+// A change before the later look starts the wait afresh.
+TEST_F(ForeignFolder, AChangeBeforeTheLaterLookStartsTheWaitAfresh) {
+  const std::vector<std::string> one{"bell.wav"}, two{"bell.wav", "ding.wav"};
+  EXPECT_EQ(ListAt(100.0, one), 1);
+  AddLater("ding.wav");
+  EXPECT_EQ(ListAt(102.5, two), 1);
+  EXPECT_EQ(ListAt(103.0, two), 1) << "read at 102.5 s, not yet confirmed";
+  EXPECT_EQ(ListAt(104.6, two), 1) << "the confirming reading";
+  EXPECT_EQ(ListAt(104.7, two), 0);
+}
+
+// A path whose folder is trusted resolves without reading the drive's root
+// or any parent, however they change.
+TEST_F(ForeignFolder, ATrustedFolderIsReachedWithoutReadingItsParents) {
+  ASSERT_EQ(mkdir((fuse.MountPoint() + "/sub").c_str(), 0755), 0);
+  Write(fuse.MountPoint() + "/sub/ding.wav", "d");
+  auto listSub = [&](double seconds) {
+    now = int64_t(seconds * 1e9);
+    std::vector<std::string> out;
+    EXPECT_EQ(dos::ListNames("F:\\SUB", {"*.*"}, 0, 0, out), dos::kOk);
+    EXPECT_EQ(out, std::vector<std::string>{"ding.wav"});
+  };
+  listSub(100.0);
+  listSub(102.1);
+  AddLater("gong.wav");  // the root changes: its reading is provisional again
+  const long before = Readings();
+  for (double at : {103.0, 103.1, 103.2}) {
+    now = int64_t(at * 1e9);
+    std::string host;
+    EXPECT_EQ(dos::ResolveExisting("F:\\SUB\\DING.WAV", host), dos::kOk);
+    EXPECT_EQ(host, fuse.MountPoint() + "/sub/ding.wav");
+  }
+  EXPECT_EQ(Readings() - before, 0);
+}
+
+// Within one action a folder is read once; the next action reads it again.
+TEST_F(ForeignFolder, WithinOneActionTheFolderIsReadOnce) {
+  const std::vector<std::string> one{"bell.wav"};
+  {
+    const dos::ActionScope action;
+    EXPECT_EQ(ListAt(100.0, one), 1);
+    EXPECT_EQ(ListAt(100.1, one), 0);
+    std::string host;
+    EXPECT_EQ(dos::ResolveExisting("F:\\BELL.WAV", host), dos::kOk);
+    EXPECT_EQ(ListAt(100.2, one), 0);
+  }
+  const dos::ActionScope next;
+  EXPECT_EQ(ListAt(100.3, one), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/vcl/FileCtrlModel.h"
 #include "tests/stress/StressFixture.h"
+#include "tests/support/FileTimes.h"
 
 namespace stresstest {
 namespace {
@@ -50,20 +51,25 @@ std::map<std::string, std::string> ListedNames(const std::string& hostDir) {
 
 class AwkwardNamesTest : public StressTest {
  protected:
-  // C:\NAMES with every awkward name, each with contents of its own, and
-  // one more file whose 8.3 host name is the alias the spaced name had
-  // before it arrived. C:\COPIES and C:\MOVED empty.
+  // C:\NAMES with every awkward name, each with contents of its own and
+  // each born after the one before, and one more file, added later, whose
+  // 8.3 host name is the alias the spaced name has. C:\COPIES and C:\MOVED
+  // empty.
   void MakeWorld() {
     MakeDrives();
-    for (const NameCase& c : AwkwardNames()) drives->WriteFile("c/names/" + c.hostName, c.what);
+    const std::string names = drives->MakeDir("c/names");
+    for (const NameCase& c : AwkwardNames()) {
+      testsupport::AfterEveryBirthIn(names);
+      drives->WriteFile("c/names/" + c.hostName, c.what);
+    }
     drives->WriteFile("c/names/" + kLongest, "the longest name");
-    const std::string names = drives->Host("c/names");
     taken = ListedNames(names).at("My Drum Loop.wav");
+    testsupport::AfterEveryBirthIn(names);
     drives->WriteFile("c/names/" + taken, "owns the alias");
     drives->MakeDir("c/copies");
     drives->MakeDir("c/moved");
   }
-  std::string taken;  // the 8.3 host name that took an alias
+  std::string taken;  // the 8.3 host name that is an older file's alias
 };
 
 TEST_F(AwkwardNamesTest, EachNameIsListedWithAnAliasOfItsOwn) {
@@ -71,9 +77,12 @@ TEST_F(AwkwardNamesTest, EachNameIsListedWithAnAliasOfItsOwn) {
   CreateWindows("c/names");
   const auto listed = ListedNames(drives->Host("c/names"));
   ASSERT_EQ(listed.size(), AwkwardNames().size() + 2);
-  EXPECT_EQ(listed.at(taken), taken) << "an 8.3 host name is its own DOS name";
-  EXPECT_NE(listed.at("My Drum Loop.wav"), taken) << "the alias was not moved off a real name";
-  EXPECT_EQ(listed.at("TWIN.WAV"), "twin.wav");
+  // A name stays with the file that had it first: the newcomer whose 8.3
+  // host name is an older file's alias gets an alias of its own, and of
+  // the twins the first made keeps the plain name.
+  EXPECT_EQ(listed.at("My Drum Loop.wav"), taken) << "the alias moved to a newcomer";
+  EXPECT_NE(listed.at(taken), taken);
+  EXPECT_EQ(listed.at("Twin.wav"), "twin.wav");
 
   std::set<std::string> expected;
   for (const auto& [host, dosName] : listed) expected.insert(dosName);
@@ -174,10 +183,12 @@ TEST_F(AwkwardNamesTest, TheLongestHostNameIsCopiedAndMovedKeepingIt) {
   EXPECT_EQ(Differences(expected, PictureOf(drives->Root() + "/c")), "");
 }
 
-// Twins copied one after the other into one folder: each arrives as a file
-// of its own and none overwrites the other. (A name equal to an existing one
-// but for case is a second entry on the host, with an alias in the DOS view.)
-TEST_F(AwkwardNamesTest, TwinsCopiedIntoOneFolderStayApart) {
+// Twins copied one after the other into one folder arrive under their DOS
+// names, each carrying its own host name and bytes: TWIN.WAV first (listed
+// under an alias, as the youngest twin), then twin.wav; Twin.wav, the
+// oldest, is listed as TWIN.WAV, so its copy replaces the entry that answers
+// to that name there, as a copy over an existing name does.
+TEST_F(AwkwardNamesTest, TwinsCopiedIntoOneFolderFollowTheirDosNames) {
   MakeWorld();
   CreateWindows("c/names");
   const auto listed = ListedNames(drives->Host("c/names"));
@@ -187,13 +198,11 @@ TEST_F(AwkwardNamesTest, TwinsCopiedIntoOneFolderStayApart) {
     CopyThroughDialog("c:\\copies");
     EXPECT_FALSE(leftOpen) << (ErrorReports().empty() ? "" : ErrorReports().front());
   }
-  // What arrived: three files, each with the bytes of one twin.
-  std::multiset<std::string> arrived;
-  for (const auto& [path, what] : PictureOf(drives->Host("c/copies"))) arrived.insert(what);
   const TreePicture names = PictureOf(drives->Host("c/names"));
-  const std::multiset<std::string> twins = {names.at("TWIN.WAV"), names.at("twin.wav"),
-                                            names.at("Twin.wav")};
-  EXPECT_EQ(arrived, twins) << Differences(names, PictureOf(drives->Host("c/copies")));
+  const TreePicture copies = PictureOf(drives->Host("c/copies"));
+  EXPECT_EQ(copies,
+            (TreePicture{{"Twin.wav", names.at("Twin.wav")}, {"twin.wav", names.at("twin.wav")}}))
+      << Differences(names, copies);
 }
 
 }  // namespace
