@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "BusyPointer.h"
 #include "Forms.h"
 #include "SysUtils.h"
 #include "VclQt.h"
@@ -315,7 +316,9 @@ void TControl::Dispatch(const TNotifyEvent& handler) {
 
 void DispatchEvent(const std::function<void()>& action) {
   if (!action) return;
-  // One user action: the folders it reads stand for the rest of it.
+  // One user action: the folders it reads stand for the rest of it, and a
+  // slow reading shows the busy pointer.
+  vcl::detail::InstallBusyPointer();
   const dos::ActionScope userAction;
   try {
     action();

@@ -437,3 +437,8 @@ e2e_menu() {  # menu item
   e2e_shot menu
   e2e_click "$1" "$2"
 }
+
+# Whether the pointer's shape (pointer_shape's fingerprint) is, or is not,
+# the one given.
+e2e_is_shape() { [ "$("$E2E_POINTERSHAPE")" = "$1" ]; }
+e2e_not_shape() { local now; now="$("$E2E_POINTERSHAPE")" && [ "$now" != "$1" ]; }

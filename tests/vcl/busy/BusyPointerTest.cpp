@@ -1,0 +1,73 @@
+// The busy pointer: shown only for a folder reading that is late, taken
+// away when it ends; and the DOS view tells it of every reading.
+#include "platform/vcl/BusyPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/Dos.h"
+#include "tests/support/TempDrives.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vcl::detail::BusyPointer;
+
+struct Pointer {
+  std::atomic<int> shown{0}, hidden{0};
+};
+
+// Waits, bounded, until `done` holds.
+template <typename Done>
+bool Eventually(Done done) {
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  return done();
+}
+
+TEST(BusyPointer, AReadingThatEndsInTimeLeavesThePointerAlone) {
+  Pointer p;
+  {
+    BusyPointer busy(
+        std::chrono::minutes(10), [&] { ++p.shown; }, [&] { ++p.hidden; });
+    for (int i = 0; i < 100; ++i) {
+      busy.ReadingBegins();
+      busy.ReadingEnds();
+    }
+  }
+  EXPECT_EQ(p.shown, 0);
+  EXPECT_EQ(p.hidden, 0);
+}
+
+TEST(BusyPointer, ALateReadingShowsItUntilItEnds) {
+  Pointer p;
+  BusyPointer busy(
+      20ms, [&] { ++p.shown; }, [&] { ++p.hidden; });
+  for (int round = 1; round <= 2; ++round) {
+    busy.ReadingBegins();
+    ASSERT_TRUE(Eventually([&] { return p.shown == round; })) << "round " << round;
+    EXPECT_EQ(p.hidden, round - 1);
+    busy.ReadingEnds();
+    EXPECT_EQ(p.hidden, round);
+  }
+  EXPECT_EQ(p.shown, 2) << "shown once per late reading";
+}
+
+TEST(BusyPointer, TheDosViewTellsOfEveryReading) {
+  testsupport::TempDrives drives;
+  drives.WriteFile("c/lib/ding.wav", "d");
+  std::vector<bool> told;
+  dos::SetFolderReadingObserver([&](bool reading) { told.push_back(reading); });
+  std::vector<std::string> names;
+  EXPECT_EQ(dos::ListNames("C:\\LIB", {"*.*"}, 0, 0, names), dos::kOk);
+  dos::SetFolderReadingObserver(nullptr);
+  ASSERT_FALSE(told.empty());
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i % 2 == 0) << i;
+  EXPECT_EQ(told.size() % 2, 0u);
+}
+
+}  // namespace
