@@ -102,10 +102,12 @@ TEST_F(SndIdleClose, ShutsSdlAudioSoTheNextOpenChoosesTheDriverAfresh) {
 // play is prompt) and closes after it. Each sound here has played longer
 // than the idle period.
 TEST_F(SndIdleClose, CountsFromTheEndOfTheSound) {
-  constexpr auto kIdle = 1000ms;
-  constexpr double kIdleSeconds = 1.0;
+  // Long enough that a test thread held up for a while after a sound ends
+  // still looks before the device may close.
+  constexpr auto kIdle = 2000ms;
+  constexpr double kIdleSeconds = 2.0;
   const std::string longer = Tone("LONG.WAV", 0.25f, 44100 * 30);
-  const std::string played = Tone("PLAYED.WAV", 0.25f, 44100 * 3 / 2);
+  const std::string played = Tone("PLAYED.WAV", 0.25f, 44100 * 5 / 2);
   const struct {
     const char* label;
     std::function<void()> end;
