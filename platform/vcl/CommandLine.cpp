@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "Forms.h"
+#include "HostPlace.h"
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
@@ -33,6 +34,30 @@ std::string RawArgument(int argc, char** argv, const QString& decoded) {
   for (int i = argc - 1; i >= 1; --i)
     if (QString::fromLocal8Bit(argv[i]) == decoded) return argv[i];
   return decoded.toStdString();
+}
+
+// What --version adds to the version line, as GNU programs do: who holds
+// the copyright and under which licence the program comes.
+const char kVersionNotice[] =
+    "Copyright (C) 2026 The Belvane developers\n"
+    "License MIT: this is free software; you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// The last lines of --help: where a fault is told.
+const char kReportFaults[] =
+    "\nReport faults to the Belvane developers: what you did, what you saw, and\n"
+    "the output of 'belvane --version'.\n";
+
+// Text for standard output, then the exit status: 0 when every byte got
+// out, 1 with a word on standard error when it could not be written (a
+// full disk, a closed pipe), so that a script does not take a lost text
+// for a good one.
+int PrintAndFlush(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(error));
+  return 1;
 }
 
 }  // namespace
@@ -80,13 +105,10 @@ int TApplication::ParseCommandLine(int argc, char** argv, const std::string& ver
   if (parser.isSet(help)) {
     QString text = parser.helpText();
     text.replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    return 0;
+    return PrintAndFlush(text.toLocal8Bit().toStdString() + kReportFaults);
   }
-  if (parser.isSet(showVersion)) {
-    std::printf("%s %s\n", kProgram, version.c_str());
-    return 0;
-  }
+  if (parser.isSet(showVersion))
+    return PrintAndFlush(std::string(kProgram) + " " + version + "\n" + kVersionNotice);
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1)
     return usageError(QStringLiteral("only one folder or file can be given."));
@@ -113,41 +135,53 @@ void TApplication::SetStartPath(const std::string& hostPath) {
   startProblem_.clear();
 }
 
+namespace vcl {
+
+HostPlace FindHostPlace(const std::string& path) {
+  HostPlace place;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    place.problem =
+        "Cannot open " + path + ": " +
+        (errno == ENOENT || errno == ENOTDIR ? std::string("there is no such folder or file")
+                                             : std::string(std::strerror(errno)));
+  } else if (!S_ISDIR(st.st_mode) && !(S_ISREG(st.st_mode) && EndsWithWav(path))) {
+    place.problem = "Cannot open " + path + ": it is neither a folder nor a .wav file";
+  } else {
+    const std::string dos = dos::DosPathOfHostPath(path);
+    if (dos.empty()) {
+      place.problem = "Cannot open " + path + ": it lies outside every drive of " +
+                      dos::SettingsFolder() + "/drives.ini";
+    } else if (S_ISDIR(st.st_mode)) {
+      // A folder that cannot be read would leave the lists where they were.
+      if (DIR* d = opendir(path.c_str())) {
+        closedir(d);
+        place.folder = dos;
+      } else {
+        place.problem = "Cannot open " + path + ": " + std::strerror(errno);
+      }
+    } else {
+      std::string folder = dos::DirectoryPart(dos);
+      if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+      place.folder = folder;
+      place.file = dos::FileNamePart(dos);
+    }
+  }
+  return place;
+}
+
+}  // namespace vcl
+
 // Done once, when the main window first asks: by then the drive table is
 // known to be usable.
 void TApplication::ResolveStartPath() {
   if (startResolved_) return;
   startResolved_ = true;
   if (startPath_.empty()) return;
-  const std::string& path = startPath_;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    startProblem_ =
-        "Cannot open " + path + ": " +
-        (errno == ENOENT || errno == ENOTDIR ? std::string("there is no such folder or file")
-                                             : std::string(std::strerror(errno)));
-  } else if (!S_ISDIR(st.st_mode) && !(S_ISREG(st.st_mode) && EndsWithWav(path))) {
-    startProblem_ = "Cannot open " + path + ": it is neither a folder nor a .wav file";
-  } else {
-    const std::string dos = dos::DosPathOfHostPath(path);
-    if (dos.empty()) {
-      startProblem_ = "Cannot open " + path + ": it lies outside every drive of " +
-                      dos::SettingsFolder() + "/drives.ini";
-    } else if (S_ISDIR(st.st_mode)) {
-      // A folder that cannot be read would leave the lists where they were.
-      if (DIR* d = opendir(path.c_str())) {
-        closedir(d);
-        startFolder_ = dos;
-      } else {
-        startProblem_ = "Cannot open " + path + ": " + std::strerror(errno);
-      }
-    } else {
-      std::string folder = dos::DirectoryPart(dos);
-      if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-      startFolder_ = folder;
-      startFile_ = dos::FileNamePart(dos);
-    }
-  }
+  const vcl::HostPlace place = vcl::FindHostPlace(startPath_);
+  startFolder_ = place.folder;
+  startFile_ = place.file;
+  startProblem_ = place.problem;
   if (!startProblem_.empty()) {
     // Also for a terminal: the box may be behind other windows, or never
     // shown when the program cannot open its window.

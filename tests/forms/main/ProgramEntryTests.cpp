@@ -90,7 +90,9 @@ const char kHelp[] =
     "Arguments:\n"
     " +FOLDER +Open on this folder, for this run only \\(the stored default\n"
     " +directory is kept\\)\\.\n"
-    " +FILE\\.wav +Open on the folder of this file, with the file selected\\.\n$";
+    " +FILE\\.wav +Open on the folder of this file, with the file selected\\.\n\n"
+    "Report faults to [^\n]+\n[^\n]+\n$";
+const char kVersion[] = "^belvane " BELVANE_VERSION "\nCopyright \\(C\\) [^\n]+\nLicense MIT[^\n]+\n";
 const char kOneLineNoDisplay[] =
     "^belvane: no display found \\([^\n]+\\); start it from a desktop session\n$";
 const char kUsageError[] = "^belvane: [^\n]+\nTry 'belvane --help' for more information\\.\n$";
@@ -111,8 +113,8 @@ TEST(ProgramEntry, CommandLineAnswersWithoutADisplay) {
   } cases[] = {
       {{"--help"}, {}, kHelp, "^$", 0},
       {{"-h"}, {}, kHelp, "^$", 0},
-      {{"--version"}, {}, "^belvane " BELVANE_VERSION "\n$", "^$", 0},
-      {{"-v"}, {noServer}, "^belvane " BELVANE_VERSION "\n$", "^$", 0},
+      {{"--version"}, {}, kVersion, "^$", 0},
+      {{"-v"}, {noServer}, kVersion, "^$", 0},
       {{"--help", "/no/such/folder"}, {}, kHelp, "^$", 0},
       {{"--frobnicate"}, {}, "^$", "^belvane: Unknown option 'frobnicate'\\.\n[\\s\\S]*$", 2},
       {{"one", "two"}, {}, "^$", kUsageError, 2},

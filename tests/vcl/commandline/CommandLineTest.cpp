@@ -2,8 +2,15 @@
 // routine the program starts with: the argument's bytes name the host
 // entry, also where they are not valid UTF-8 (a name written on another
 // system, or in another encoding).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -91,6 +98,88 @@ TEST_F(CommandLineStart, NonUtf8NameOpensTheEntryItsBytesName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ExpectStartOn(c.args, c.folder, c.file);
+  }
+}
+
+// What `belvane ARGS...` writes to standard output and error, and its
+// status, with standard output going to `target` (a file of the test, or a
+// device such as /dev/full). The routine runs in this process, so both
+// streams are put back before anything is checked.
+struct Printed {
+  int status = -1;
+  std::string out, err;
+};
+
+Printed RunWithOutputTo(const std::vector<std::string>& args, const std::string& target,
+                        const std::string& folder) {
+  std::vector<std::string> words{"belvane"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string errPath = folder + "/stderr";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = dup(1), savedErr = dup(2);
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(out, 1);
+  dup2(err, 2);
+  TApplication app;
+  Printed printed;
+  printed.status = app.ParseCommandLine(static_cast<int>(words.size()), argv.data(), "1.5",
+                                        "Keeps WAV files in order.");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(out);
+  close(err);
+  close(savedOut);
+  close(savedErr);
+  std::clearerr(stdout);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  if (target.rfind("/dev/", 0) != 0) printed.out = slurp(target);
+  printed.err = slurp(errPath);
+  return printed;
+}
+
+// --version and --help as GNU programs give them: the version line, then
+// who holds the copyright and the licence; the usage, ending with where to
+// report faults.
+TEST(CommandLineAnswers, VersionAndHelpSayWhatGnuProgramsSay) {
+  testsupport::TempDrives drives;
+  const std::string file = drives.Root() + "/stdout";
+  const Printed version = RunWithOutputTo({"--version"}, file, drives.Root());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(std::regex_match(version.out,
+                               std::regex("belvane 1\\.5\n"
+                                          "Copyright \\(C\\) 20[0-9][0-9] The Belvane developers\n"
+                                          "License MIT: [^\n]+\n"
+                                          "There is NO WARRANTY[^\n]+\n")))
+      << version.out;
+  const Printed help = RunWithOutputTo({"--help"}, file, drives.Root());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(std::regex_search(help.out, std::regex("^Usage: belvane ")));
+  EXPECT_TRUE(std::regex_search(help.out, std::regex("\n\nReport faults to [^\n]+\n[^\n]+\n$")))
+      << help.out;
+}
+
+// A text that could not be written is no success: a script that reads
+// the version from a full disk or a closed pipe must see the failure.
+TEST(CommandLineAnswers, WriteErrorOnStandardOutputGivesAMessageAndStatusOne) {
+  testsupport::TempDrives drives;
+  for (const char* option : {"--help", "-h", "--version", "-v"}) {
+    SCOPED_TRACE(option);
+    const Printed full = RunWithOutputTo({option}, "/dev/full", drives.Root());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "belvane: write error: No space left on device\n");
   }
 }
 
