@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "DesktopHabits.h"
 #include "Dialogs.h"
 #include "ScreenReport.h"
 #include "VclQt.h"
@@ -67,6 +68,7 @@ void TApplication::Unregister(TForm* form) {
 int TApplication::Run() {
   Initialize();
   if (mainForm_ && !terminated_) {
+    vcl::AddDesktopHabits(mainForm_);
     mainForm_->Show();
     // A folder or file from the command line that could not be opened is
     // told over the window that opened in its place.

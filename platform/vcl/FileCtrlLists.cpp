@@ -2,9 +2,15 @@
 // list.
 #include "FileCtrlLists.h"
 
+#include <QApplication>
+#include <QByteArray>
+#include <QDrag>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include "platform/vcl/FileCtrlModel.h"
 
@@ -60,10 +66,48 @@ void ListView::showEvent(QShowEvent* e) {
 
 void ListView::mousePressEvent(QMouseEvent* e) {
   afterDoubleClick_ = false;
+  pressPos_ = e->position().toPoint();
+  pressed_ = e->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(pressPos_))
+                                           : QPersistentModelIndex();
   QListView::mousePressEvent(e);
 }
 
+// A left press on an entry that moves past the desktop's drag distance
+// takes the entry out of the window; a shorter one stays a click.
+void ListView::mouseMoveEvent(QMouseEvent* e) {
+  if (dragHostPath && pressed_.isValid() && (e->buttons() & Qt::LeftButton) &&
+      (e->position().toPoint() - pressPos_).manhattanLength() >=
+          QApplication::startDragDistance()) {
+    const QModelIndex entry = pressed_;
+    pressed_ = QPersistentModelIndex();
+    DragOut(entry);
+    return;
+  }
+  QListView::mouseMoveEvent(e);
+}
+
+void ListView::DragOut(const QModelIndex& entry) {
+  const std::string path = dragHostPath(entry.row());
+  if (path.empty()) return;
+  // The press selected the entry; the release that would report the
+  // click ends the drag instead, so the click is reported now: the window
+  // describes the file that is being dragged.
+  if (selectionModel() && selectionModel()->isSelected(entry) && onClick) onClick();
+  auto* data = new QMimeData;
+  // text/uri-list, what file managers and sequencers take; the path's
+  // bytes as they are, whatever the locale's encoding.
+  data->setUrls({QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))});
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  // A copy only: a move by the other program would take the file from
+  // under the list.
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
+  // The press that started it never gets its release.
+  setState(NoState);
+}
+
 void ListView::mouseReleaseEvent(QMouseEvent* e) {
+  pressed_ = QPersistentModelIndex();
   QListView::mouseReleaseEvent(e);
   if (afterDoubleClick_) {
     afterDoubleClick_ = false;

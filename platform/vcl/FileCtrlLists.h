@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <string>
 
 #include "Controls.h"
 #include "SysUtils.h"
@@ -26,6 +27,10 @@ class ListView : public QListView {
   std::function<void()> onKeySelect;
   std::function<void(int row)> onDblClick;
   std::function<void()> onEnter;
+  // The host path of an entry, for a drag out of the list into another
+  // program (a file manager, a sequencer); "" for an entry that cannot be
+  // dragged. Without it the list starts no drag.
+  std::function<std::string(int row)> dragHostPath;
 
   // Shows an entry, scrolling from the top only as far as needed. A list
   // that is not on the screen yet has no true height: it does so when shown.
@@ -43,12 +48,18 @@ class ListView : public QListView {
   void focusOutEvent(QFocusEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // Hands the entry to the desktop's drag and drop as a file.
+  void DragOut(const QModelIndex& entry);
+
   bool afterDoubleClick_ = false;
+  QPoint pressPos_;
+  QPersistentModelIndex pressed_;  // the entry a left press landed on
   QPersistentModelIndex parked_;
   QPersistentModelIndex pendingEntry_;
 };

@@ -55,6 +55,14 @@ TFileListBox::TFileListBox(TComponent* owner, TControl* parent)
   view->onKeySelect = [this] { Dispatch(OnClick); };
   // The first click of a double-click has reported OnClick already.
   view->onDblClick = [this](int) { Dispatch(OnDblClick); };
+  // A file dragged out of the list is the host file the row shows.
+  view->dragHostPath = [this](int row) -> std::string {
+    if (row < 0 || row >= static_cast<int>(items_.size())) return {};
+    std::string host;
+    if (dos::ResolveExisting(fc::FullFileName(directory_, items_[row]), host) != dos::kOk)
+      return {};
+    return host;
+  };
   directory_ = dos::CurrentDirectory();
   UpdateAccessibleName();
 }

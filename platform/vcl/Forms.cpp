@@ -19,6 +19,7 @@
 
 #include "Buttons.h"
 #include "FormWindow.h"
+#include "IconTiles.h"
 #include "Menus.h"
 #include "VclQt.h"
 
@@ -223,7 +224,7 @@ void TForm::SetBorderIcons(const TBorderIcons& icons) {
 
 void TForm::SetIcon(const char* const* xpm) {
   QPixmap pm = PixmapFromXpm(xpm);
-  if (!pm.isNull()) impl_->window->setWindowIcon(QIcon(pm));
+  if (!pm.isNull()) impl_->window->setWindowIcon(vcl::IconInSizes(pm.toImage()));
 }
 
 // An access key that a top-level menu and a button of the window share
