@@ -60,6 +60,7 @@ constexpr long kBlockFrames = 4096;
 
 struct Playback {
   std::shared_ptr<SoundSource> source;     // shared with the service thread while it decodes
+  std::string title;                       // the stream's name while it plays
   std::vector<float> firstBlock;           // decoded by the caller, until the stream takes it
   SDL_AudioStream* stream = nullptr;       // made by the service thread for the open device
   int streamRate = 0, streamChannels = 0;  // the device format the stream converts to
@@ -141,6 +142,10 @@ class Engine {
     std::lock_guard lock(mutex_);
     return deviceOpen_ && have_.freq > 0 ? have_.samples * 1000.0 / have_.freq : 0;
   }
+  std::string DeviceTitle() {
+    std::lock_guard lock(mutex_);
+    return deviceTitle_;
+  }
   long ThreadId() {
     std::lock_guard lock(mutex_);
     return threadId_;
@@ -154,7 +159,7 @@ class Engine {
   bool StartLocked();
   void Run();
   void OpenDevice(std::unique_lock<std::mutex>& lock);
-  void CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent);
+  void CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent, bool keepAudio = false);
   bool DeviceLost();
   bool BuildStream(Playback& p, int rate, int channels);
   void TopUp(std::unique_lock<std::mutex>& lock, std::vector<float>& block);
@@ -184,6 +189,9 @@ class Engine {
   bool deviceOpen_ = false;
   bool devicePlaying_ = false;  // unpaused; service thread only
   bool loseDevice_ = false;     // a test's stand-in for a disconnect
+  bool audioUp_ = false;        // SDL's audio is initialised (service thread only)
+  bool namesStreams_ = false;   // the open device's driver shows the stream's name
+  std::string deviceTitle_;     // the name the open device's stream carries
   int opens_ = 0;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec have_{};

@@ -6,8 +6,50 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/win16/SdlSoundEngine.h"
+#include "platform/win16/SdlSoundSink.h"
 
 namespace win16::sdlsound {
+
+const char kIdleStreamTitle[] = "Belvane";
+const char kDefaultSoundTitle[] = "Default sound";
+
+std::string StreamTitle(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  std::string title;
+  for (size_t i = 0; i < base.size();) {
+    const auto byte = static_cast<unsigned char>(base[i]);
+    // The length of a well-formed sequence starting here, or 0.
+    size_t length = 0;
+    if (byte < 0x80)
+      length = byte >= 0x20 && byte != 0x7f ? 1 : 0;
+    else if (byte >= 0xc2 && byte <= 0xdf)
+      length = 2;
+    else if (byte >= 0xe0 && byte <= 0xef)
+      length = 3;
+    else if (byte >= 0xf0 && byte <= 0xf4)
+      length = 4;
+    bool good = length > 0 && i + length <= base.size();
+    for (size_t k = 1; good && k < length; ++k)
+      good = (static_cast<unsigned char>(base[i + k]) & 0xc0) == 0x80;
+    if (good && length >= 3) {
+      // No overlong forms, no UTF-16 surrogates, nothing past U+10FFFF.
+      const auto second = static_cast<unsigned char>(base[i + 1]);
+      if (byte == 0xe0) good = second >= 0xa0;
+      if (byte == 0xed) good = second < 0xa0;
+      if (byte == 0xf0) good = second >= 0x90;
+      if (byte == 0xf4) good = second < 0x90;
+    }
+    if (good) {
+      title.append(base, i, length);
+      i += length;
+    } else {
+      title += "\xef\xbf\xbd";  // U+FFFD
+      ++i;
+    }
+  }
+  return title.empty() ? std::string(kIdleStreamTitle) : title;
+}
 
 namespace {
 
@@ -49,7 +91,10 @@ bool Engine::Play(const std::string& name, UINT flags) {
   std::unique_ptr<Playback> next;
   if (!name.empty()) {
     std::string hostPath;
-    if (dos::ResolveExisting(name, hostPath) == dos::kOk) next = FirstBlock(OpenWavFile(hostPath));
+    if (dos::ResolveExisting(name, hostPath) == dos::kOk) {
+      next = FirstBlock(OpenWavFile(hostPath));
+      if (next) next->title = StreamTitle(hostPath);
+    }
   }
   if (!next) {
     if (flags & SND_NODEFAULT) {
@@ -58,6 +103,7 @@ bool Engine::Play(const std::string& name, UINT flags) {
     }
     next = FirstBlock(OpenDefaultChime());
     if (!next) return false;
+    next->title = kDefaultSoundTitle;
   }
   // Windows loops only asynchronously; a looping play returns at once.
   next->loop = (flags & SND_LOOP) != 0;

@@ -61,6 +61,14 @@ void Engine::Run() {
       OpenDevice(lock);
       continue;
     }
+    // A sound server shows a stream's name only as the stream opens: a
+    // sound of another name gets a device of its own name. (A play of the
+    // same file again keeps the open device and its prompt first buffer.)
+    if (deviceOpen_ && ActiveLocked() && !current_->stream && namesStreams_ &&
+        current_->title != deviceTitle_) {
+      CloseDevice(lock, false, true);
+      continue;
+    }
     if (deviceOpen_ && ActiveLocked() && !current_->stream) {
       if (!BuildStream(*current_, have_.freq, have_.channels)) Drop(lock, true);
       continue;

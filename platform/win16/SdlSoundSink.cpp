@@ -56,6 +56,9 @@ double DevicePeriodMs() {
 long ThreadId() {
   return Engine::Get().ThreadId();
 }
+std::string DeviceStreamTitle() {
+  return Engine::Get().DeviceTitle();
+}
 testing::PlayTimes LastPlayTimes() {
   return Engine::Get().LastPlayTimes();
 }

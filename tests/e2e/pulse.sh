@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Sound through a real PulseAudio server, as on a desktop: the program
-# starts before the server exists, the server comes up and a Play is heard
-# on its sink (recorded from the sink's monitor), the server restarts and
-# the next Play is heard again, and once the program is idle its stream is
-# gone and the sink idles or suspends. SDL picks its driver itself; ALSA is
-# given a configuration without devices, so only the server can play.
+# starts before the server exists (and says so in words), the server comes
+# up and a Play is heard on its sink (recorded from the sink's monitor), the
+# server restarts and the next Play is heard again, and once the program is
+# idle its stream is gone and the sink idles or suspends. The stream is the
+# program's own: named after the file playing, with the application's id
+# and icon, and not in the alert role, so that the desktop's alert volume
+# (kept by the server's stream-restore module, turned down here through an
+# alert stream) leaves it at full volume. SDL picks its driver itself; ALSA
+# is given a configuration without devices, so only the server can play.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_AUDIOSPAN:?path of the audio_span tool}"
 command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
@@ -14,6 +18,8 @@ e2e_world
 S="$E2E_ROOT/c/sounds"
 mkdir -p "$S"
 e2e_wav "$S/chimes.wav" 11025  # half a second at 22,050 Hz
+e2e_wav "$S/ding.wav" 11025
+e2e_wav "$E2E_ROOT/alert.wav" 441000  # twenty seconds: an alert that lasts
 
 unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 PA_DIR="$E2E_ROOT/pulse"
@@ -33,7 +39,8 @@ pa_start() {
     --use-pid-file=no --realtime=no --high-priority=no --log-target=stderr \
     -L "module-null-sink sink_name=$SINK rate=44100 channels=2" \
     -L "module-native-protocol-unix socket=$PA_DIR/native auth-anonymous=1" \
-    -L "module-suspend-on-idle timeout=1" >"$E2E_OUT/pulse-$pa_runs.log" 2>&1 &
+    -L "module-suspend-on-idle timeout=1" -L "module-stream-restore restore_device=false" \
+    >"$E2E_OUT/pulse-$pa_runs.log" 2>&1 &
   PA_PID=$!
   e2e_pids+=("$PA_PID")
   e2e_until "pulseaudio to come up with its sink" pa_up
@@ -63,22 +70,62 @@ rec_stop() {
   wait "$REC_PID" 2>/dev/null || true
 }
 
-# Double-clicks chimes.wav and waits for the program's stream to show on the
-# sink: it plays its file by name and role; prints the stream's properties.
-play_and_find_stream() {
+# Double-clicks a file and waits for the program's stream of that name to
+# show on the sink; checks who the stream belongs to and that it plays at
+# full volume whatever the alert volume is.
+play_and_find_stream() {  # file
   local inputs
-  e2e_click_row "$MAIN" filMain chimes.wav 2
-  e2e_until "a stream of the program on the sink" program_stream
+  e2e_click_row "$MAIN" filMain "$1" 2
+  e2e_until "a stream of the program named $1 on the sink" program_stream "$1"
   inputs="$E2E_GOT"
-  echo "$inputs" | grep -q 'media.name = "Sound file preview"' || e2e_fail "stream name: $inputs"
-  echo "$inputs" | grep -q 'media.role = "event"' || e2e_fail "stream role: $inputs"
+  for property in 'application.id = "belvane"' 'application.icon_name = "belvane"'; do
+    echo "$inputs" | grep -qF "$property" || e2e_fail "stream lacks $property: $inputs"
+  done
+  if echo "$inputs" | grep -q 'media.role = "event"'; then e2e_fail "stream in the alert role: $inputs"; fi
+  echo "$inputs" | grep -Eq '^[[:space:]]*Volume: front-left: 65536 / +100% .* front-right: 65536 / +100%' ||
+    e2e_fail "stream not at full volume: $inputs"
 }
 
-program_stream() {
-  local inputs
-  inputs="$(pactl list sink-inputs 2>/dev/null || true)"
-  echo "$inputs"
-  echo "$inputs" | grep -q 'application.name = "Belvane"'
+# The program's stream named $1, as pactl describes it (one paragraph a
+# stream).
+program_stream() {  # file
+  pactl list sink-inputs 2>/dev/null | awk -v RS= -v name="media.name = \"$1\"" '
+    index($0, "application.name = \"Belvane\"") && index($0, name) { print; found = 1 }
+    END { exit !found }'
+}
+
+# The desktop's alert volume: an alert (a stream in the event role) turned
+# down to 30 %; the server's stream-restore module keeps that for the role,
+# and the next alert comes up at it.
+alerts_at_30() {
+  alert_start
+  pactl set-sink-input-volume "$ALERT" 30%
+  alert_stop
+  alert_start
+  e2e_until "a new alert to come up at 30 %" alert_volume_is 30%
+  alert_stop
+}
+alert_start() {
+  paplay -d "$SINK" --property=media.role=event "$E2E_ROOT/alert.wav" 2>>"$E2E_OUT/paplay.log" &
+  ALERT_PID=$!
+  e2e_pids+=("$ALERT_PID")
+  e2e_until "the alert on the sink" alert_index
+  ALERT="$E2E_GOT"
+}
+alert_index() {
+  pactl list sink-inputs 2>/dev/null | awk -v RS= '
+    /media.role = "event"/ { sub(/^Sink Input #/, ""); print $1; found = 1 }
+    END { exit !found }'
+}
+alert_volume_is() {  # percent
+  pactl list sink-inputs 2>/dev/null | awk -v RS= -v want="/ +$1 /" '
+    /media.role = "event"/ && $0 ~ want { found = 1 }
+    END { exit !found }'
+}
+alert_stop() {
+  kill "$ALERT_PID" 2>/dev/null || true
+  wait "$ALERT_PID" 2>/dev/null || true
+  e2e_until "the alert to go" e2e_not alert_index
 }
 
 # The tone as the file holds it: half a second (22,050 frames at the sink's
@@ -97,20 +144,26 @@ expect_chimes() {
 e2e_main "$S"
 e2e_until "the program to try the sound output at start" \
   grep -q "no sound output" "$E2E_OUT/belvane.log"
+grep -qx "belvane: no sound output: no sound server is running (neither PipeWire nor PulseAudio), and no sound card could be opened" \
+  "$E2E_OUT/belvane.log" || e2e_fail "the program did not say that no sound server runs"
 
-# The server comes up late: the next Play is heard.
+# The server comes up late, with the alerts turned down: the next Play is
+# heard, at the file's own level.
 pa_start
+alerts_at_30
 rec_start first
-play_and_find_stream
+play_and_find_stream chimes.wav
 expect_chimes
 rec_stop
+# Another file while the device is still open: the stream takes its name.
+play_and_find_stream ding.wav
 
 # The server restarts under the program (its device, still open, is lost):
 # the next Play is heard on the new server.
 pa_stop
 pa_start
 rec_start second
-play_and_find_stream
+play_and_find_stream chimes.wav
 expect_chimes
 rec_stop
 

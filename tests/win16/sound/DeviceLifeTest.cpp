@@ -13,6 +13,7 @@
 
 #include "platform/win16/DefaultChime.h"
 #include "platform/win16/MMSystem.h"
+#include "platform/win16/SdlSoundSink.h"
 #include "tests/win16/sound/SoundFixtures.h"
 
 namespace {
@@ -146,6 +147,89 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
   win16::testing::ResetSoundForTests();  // the writer closes: the reader sees the end
   reader.join();
   EXPECT_TRUE(PlayedAlone(got, soundtest::Constant(-0.5f, 1, 4410), 1));
+}
+
+// A sound server shows a stream's name only as the stream opens: a play of
+// another file gets a device of the file's name, the same file again keeps
+// the open device, and a driver that shows no names keeps it always.
+TEST_F(SndDeviceLife, StreamCarriesTheNameOfTheFilePlaying) {
+  namespace sdl = win16::sdlsound;
+  struct Restore {
+    ~Restore() { sdl::NameStreamsForTests(false); }
+  } restore;
+  sdl::NameStreamsForTests(true);
+  win16::testing::SetIdleCloseForTests(std::chrono::milliseconds(kLongWait));
+  DeviceFormat(44100, 1);
+  const std::string kick = Tone("Kick.wav", 0.25f, 441);
+  const std::string snare = Tone("Snare.wav", 0.5f, 4410);
+
+  win16::PrepareSound();
+  ASSERT_TRUE(win16::testing::WaitForSoundDevice(kLongWait));
+  EXPECT_EQ(sdl::DeviceStreamTitle(), sdl::kIdleStreamTitle);
+  ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
+  EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
+  int opens = win16::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
+  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens) << "the same file again";
+  ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
+  EXPECT_EQ(sdl::DeviceStreamTitle(), "Snare.wav");
+  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
+  // The new device got the whole sound.
+  EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(0.5f, 1, 4410), 1));
+  ASSERT_TRUE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_SYNC));
+  EXPECT_EQ(sdl::DeviceStreamTitle(), sdl::kDefaultSoundTitle);
+
+  // A device opened on a driver without names keeps its first name.
+  sdl::NameStreamsForTests(false);
+  win16::testing::ResetSoundForTests();
+  ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
+  opens = win16::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
+  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens) << "on a driver without names";
+  EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
+}
+
+// The name a sound server shows: the host file's own name, valid UTF-8
+// whatever bytes the name holds.
+TEST(SndStreamTitle, IsTheHostNameInValidUtf8) {
+  namespace sdl = win16::sdlsound;
+  const struct {
+    const char* path;
+    std::string title;
+  } cases[] = {
+      {"/music/samples/kick.wav", "kick.wav"},
+      {"/music/My Drum Loop.wav", "My Drum Loop.wav"},
+      {"/music/\xc3\xa9t\xc3\xa9.wav", "\xc3\xa9t\xc3\xa9.wav"},      // UTF-8 kept
+      {"/music/\xe9t\xe9.wav", "\xef\xbf\xbdt\xef\xbf\xbd.wav"},      // Latin-1 replaced
+      {"/music/cut\xe2\x82.wav", "cut\xef\xbf\xbd\xef\xbf\xbd.wav"},  // a sequence cut short
+      {"/music/\xc0\xaf.wav", "\xef\xbf\xbd\xef\xbf\xbd.wav"},        // an overlong form
+      {"/music/\xed\xa0\x80.wav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.wav"},  // a surrogate
+      {"/music/two\nlines.wav", "two\xef\xbf\xbdlines.wav"},
+      {"/", sdl::kIdleStreamTitle},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sdl::StreamTitle(c.path), c.title) << c.path;
+}
+
+// Why there is no sound, in the user's words, from where SDL got to.
+TEST(SndNoOutputReason, SaysWhatIsMissing) {
+  namespace sdl = win16::sdlsound;
+  const char kNoServer[] = "no sound server is running (neither PipeWire nor PulseAudio)";
+  const struct {
+    const char* driver;
+    const char* chosen;
+    std::string reason;
+  } cases[] = {
+      {"alsa", "", std::string(kNoServer) + ", and no sound card could be opened"},
+      {"", "", std::string(kNoServer) + ", and there is no sound device"},
+      {"alsa", "alsa", "no sound card could be opened"},
+      {"", "pulseaudio", "the audio driver \"pulseaudio\" (SDL_AUDIODRIVER) is not available"},
+      {"pulseaudio", "", "the sound server (PulseAudio) did not take the sound: Busy"},
+      {"pipewire", "", "the sound server (PipeWire) did not take the sound: Busy"},
+      {"disk", "disk", "the audio driver \"disk\" could not open a device: Busy"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sdl::NoOutputReason(c.driver, c.chosen, "Busy"), c.reason)
+        << c.driver << " / " << c.chosen;
 }
 
 }  // namespace
