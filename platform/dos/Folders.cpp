@@ -124,47 +124,21 @@ bool SameStamp(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-uint64_t HashName(std::string_view s) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h ^ (h >> 29);
-}
-
-// Open addressing over entry indexes (+ 1, 0 free): at least twice as many
-// slots as entries, so that a probe always meets a free slot.
-std::vector<uint32_t> IndexTable(size_t entries) {
-  size_t cap = 16;
-  while (cap < entries * 2) cap <<= 1;
-  return std::vector<uint32_t>(cap, 0);
-}
-
 // The entries of an earlier reading by host name, to carry their DOS names
 // into a new reading of the same folder.
 class ByHostName {
  public:
-  explicit ByHostName(const Folder& f) : f_(f), slots_(IndexTable(f.entries.size())) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = 0; i < f.entries.size(); ++i) {
-      size_t at = HashName(f.HostName(f.entries[i])) & mask;
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = uint32_t(i + 1);
-    }
+  explicit ByHostName(const Folder& f) : f_(f) {
+    index_.Build(f.entries.size(), [&](size_t i) { return f.HostName(f.entries[i]); });
   }
   const FolderEntry* Find(std::string_view hostName) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = HashName(hostName) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-      const FolderEntry& e = f_.entries[slots_[at] - 1];
-      if (f_.HostName(e) == hostName) return &e;
-    }
-    return nullptr;
+    const int64_t at = index_.Find(hostName, [&](size_t i) { return f_.HostName(f_.entries[i]); });
+    return at < 0 ? nullptr : &f_.entries[size_t(at)];
   }
 
  private:
   const Folder& f_;
-  std::vector<uint32_t> slots_;
+  NameIndex index_;
 };
 
 // The latest reading of a folder, kept or pinned: what the new reading
@@ -311,13 +285,7 @@ int Read(const std::string& hostDir, std::shared_ptr<Folder>& out) {
   f->entries.shrink_to_fit();
   f->inodes.shrink_to_fit();
 
-  f->byDos = IndexTable(f->entries.size());
-  const size_t mask = f->byDos.size() - 1;
-  for (size_t i = 0; i < f->entries.size(); ++i) {
-    size_t at = HashName(f->DosName(f->entries[i])) & mask;
-    while (f->byDos[at] != 0) at = (at + 1) & mask;
-    f->byDos[at] = uint32_t(i + 1);
-  }
+  f->byDos.Build(f->entries.size(), [&](size_t i) { return f->DosName(f->entries[i]); });
   out = std::move(f);
   return kOk;
 }
@@ -362,13 +330,8 @@ bool FolderKey::operator==(const FolderKey& o) const {
 }
 
 const FolderEntry* Folder::Find(std::string_view dosName) const {
-  if (byDos.empty()) return nullptr;
-  const size_t mask = byDos.size() - 1;
-  for (size_t at = HashName(dosName) & mask; byDos[at] != 0; at = (at + 1) & mask) {
-    const FolderEntry& e = entries[byDos[at] - 1];
-    if (DosName(e) == dosName) return &e;
-  }
-  return nullptr;
+  const int64_t at = byDos.Find(dosName, [&](size_t i) { return DosName(entries[i]); });
+  return at < 0 ? nullptr : &entries[size_t(at)];
 }
 
 int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {

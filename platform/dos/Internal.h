@@ -45,6 +45,9 @@ std::string AliasOf(std::string_view hostName, int width, uint32_t probe);
 // The 8.3 name a host name has as its own, upper-cased into `out` (12
 // characters at most); its length, or 0 when the name needs an alias.
 size_t ShortNameInto(std::string_view hostName, char* out);
+// A fixed hash of a name (FNV-1a, 64 bits): the same in every run, so
+// aliases spelled from it are too.
+uint64_t Fnv1a(std::string_view s);
 // A fixed mixing of 64 bits, for probes and hash tables.
 uint64_t Mix(uint64_t x);
 // What an alias of a host name is made of besides the probe: the first valid
@@ -122,6 +125,37 @@ struct FolderKey {
   bool operator==(const FolderKey& other) const;
 };
 
+// Entries of a reading found by a name (a DOS name, a host name): open
+// addressing over entry indexes + 1 (0 free), with at least twice as many
+// slots as entries, so that every probe ends at a free slot.
+class NameIndex {
+ public:
+  // Indexes `count` names, the i-th given by nameOf(i).
+  template <typename NameOf>
+  void Build(size_t count, NameOf nameOf) {
+    size_t cap = 16;
+    while (cap < count * 2) cap <<= 1;
+    slots_.assign(cap, 0);
+    for (size_t i = 0; i < count; ++i) {
+      size_t at = SlotOf(nameOf(i));
+      while (slots_[at] != 0) at = (at + 1) & (cap - 1);
+      slots_[at] = uint32_t(i + 1);
+    }
+  }
+  // The index of the name equal to `name`, or -1.
+  template <typename NameOf>
+  int64_t Find(std::string_view name, NameOf nameOf) const {
+    if (slots_.empty()) return -1;
+    for (size_t at = SlotOf(name); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1))
+      if (nameOf(slots_[at] - 1) == name) return int64_t(slots_[at] - 1);
+    return -1;
+  }
+
+ private:
+  size_t SlotOf(std::string_view name) const { return Mix(Fnv1a(name)) & (slots_.size() - 1); }
+  std::vector<uint32_t> slots_;
+};
+
 struct Folder {
   FolderKey key;
   bool trusted = false;           // stands for the folder while its key holds
@@ -132,7 +166,7 @@ struct Folder {
   std::string names;
   std::vector<FolderEntry> entries;
   std::vector<uint64_t> inodes;  // of each entry, as the folder's reading gives them
-  std::vector<uint32_t> byDos;   // open addressing by DOS name: entry index + 1, 0 free
+  NameIndex byDos;
 
   std::string_view HostName(const FolderEntry& e) const {
     return std::string_view(names).substr(e.nameAt, e.nameLen);

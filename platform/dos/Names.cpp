@@ -13,16 +13,6 @@ namespace {
 
 constexpr char kHashDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// A fixed hash (FNV-1a, 64 bits), so aliases are the same in every run.
-uint64_t Fnv1a(std::string_view s) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 // The parts of a host name an alias is spelled from: the base and the last
 // extension, leading dots dropped (".hidden" has no extension).
 struct NameParts {
@@ -39,6 +29,15 @@ NameParts SplitForAlias(std::string_view hostName) {
 
 }  // namespace
 
+uint64_t Fnv1a(std::string_view s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 uint64_t Mix(uint64_t x) {
   x += 0x9e3779b97f4a7c15ull;
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -51,21 +50,27 @@ bool IsValidDosChar(unsigned char c) {
   return c != 0 && std::strchr("!#$%&'()-@^_{}~`", c) != nullptr;
 }
 
+namespace {
+
+// Whether a name has the 8.3 shape: a base of 1 to 8 valid characters and,
+// after its one dot, an extension of at most 3. A host name's dot must be
+// followed by an extension ("NAME." is not the host name of "NAME").
+bool Is83(std::string_view name, bool dotNeedsExtension) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dotNeedsExtension && dot != std::string_view::npos && ext.empty()) return false;
+  for (std::string_view part : {base, ext})
+    for (char c : part)
+      if (!IsValidDosChar(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
 size_t ShortNameInto(std::string_view hostName, char* out) {
-  if (hostName.empty() || hostName == "." || hostName == "..") return 0;
-  size_t dot = hostName.find('.');
-  std::string_view base = hostName, ext;
-  if (dot != std::string_view::npos) {
-    base = hostName.substr(0, dot);
-    ext = hostName.substr(dot + 1);
-    // "NAME." is not the host name of "NAME", so it needs an alias.
-    if (ext.empty() || ext.size() > 3) return 0;
-  }
-  if (base.empty() || base.size() > 8) return 0;
-  for (char c : base)
-    if (!IsValidDosChar(static_cast<unsigned char>(c))) return 0;
-  for (char c : ext)
-    if (!IsValidDosChar(static_cast<unsigned char>(c))) return 0;
+  if (!Is83(hostName, true)) return 0;
   for (size_t i = 0; i < hostName.size(); ++i) out[i] = ascii::ToUpper(hostName[i]);
   return hostName.size();
 }
@@ -120,18 +125,7 @@ std::string ShortNameOf(const std::string& hostName) {
 }
 
 bool IsValidDosName(const std::string& name) {
-  size_t dot = name.find('.');
-  std::string_view base = name, ext;
-  if (dot != std::string::npos) {
-    base = std::string_view(name).substr(0, dot);
-    ext = std::string_view(name).substr(dot + 1);
-  }
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  for (char c : base)
-    if (!IsValidDosChar(static_cast<unsigned char>(c))) return false;
-  for (char c : ext)
-    if (!IsValidDosChar(static_cast<unsigned char>(c))) return false;
-  return true;
+  return detail::Is83(name, false);
 }
 
 std::string CutTo83(const std::string& name) {
