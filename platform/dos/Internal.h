@@ -177,6 +177,15 @@ struct Folder {
   const FolderEntry* Find(std::string_view dosName) const;
 };
 
+// Reads a folder from the host (FolderReading.cpp): its key, taken before
+// its entries, and whether another machine's clock stamps it; its entries,
+// leaving out what replacements are writing (and removing what dead ones
+// left), each named as `earlierOf` (the last reading of the folder with the
+// device and inode found, or nullptr) had it, contests settled by age.
+// Neither trusted nor timed: ReadFolder decides.
+using EarlierReading = std::function<std::shared_ptr<const Folder>(const struct stat& self)>;
+int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
+                 std::shared_ptr<Folder>& out);
 // The folder at a host path as it is now: the snapshot kept of it while its
 // key says it is unchanged, else a new reading. 0, or kPathNotFound / the
 // error of reading it.

@@ -1,0 +1,208 @@
+// Reading one folder from the host: its key, its entries with what is
+// known of them without a stat, and the DOS name of each, kept from the
+// previous reading of the folder where it had them.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+#include "platform/dos/Leftovers.h"
+
+namespace dos {
+namespace detail {
+namespace {
+
+// Whether a folder's times come from another machine's clock (a network
+// or user-space file system): how far that clock is from ours is unknown, so
+// no time of theirs can be compared with ours.
+bool StampedElsewhere(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x564C:      // NCP
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The entries of an earlier reading by host name, to carry their DOS names
+// into a new reading of the same folder.
+class ByHostName {
+ public:
+  explicit ByHostName(const Folder& f) : f_(f) {
+    index_.Build(f.entries.size(), [&](size_t i) { return f.HostName(f.entries[i]); });
+  }
+  const FolderEntry* Find(std::string_view hostName) const {
+    const int64_t at = index_.Find(hostName, [&](size_t i) { return f_.HostName(f_.entries[i]); });
+    return at < 0 ? nullptr : &f_.entries[size_t(at)];
+  }
+
+ private:
+  const Folder& f_;
+  NameIndex index_;
+};
+
+// How old an entry is, for a contest over a DOS name: its own (a link's,
+// not its target's) birth time where the file system keeps one.
+EntryAge AgeOf(int dirFd, const char* name) {
+  EntryAge age;
+  struct statx sx;
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BTIME | STATX_INO, &sx) !=
+      0)
+    return age;
+  age.ino = sx.stx_ino;
+  if (sx.stx_mask & STATX_BTIME)
+    age.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+  return age;
+}
+
+// The DOS names of a new reading: those of the earlier reading for the
+// entries it had, contests settled by age for the others.
+void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
+  std::vector<std::string_view> hostNames;
+  hostNames.reserve(f.entries.size());
+  for (const FolderEntry& e : f.entries) hostNames.push_back(f.HostName(e));
+  std::vector<ShortName> kept;
+  NameHistory history;
+  if (earlier) {
+    const ByHostName before(*earlier);
+    kept.resize(hostNames.size());
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+      if (const FolderEntry* e = before.Find(hostNames[i])) {
+        std::memcpy(kept[i].text, e->dos, e->dosLen);
+        kept[i].len = e->dosLen;
+      }
+    }
+    history.kept = &kept;
+  }
+  history.ageOf = [&](uint32_t i) { return AgeOf(dirFd, std::string(hostNames[i]).c_str()); };
+  std::vector<ShortName> dosNames;
+  AssignShortNames(hostNames, dosNames, history);
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    FolderEntry& e = f.entries[i];
+    std::memcpy(e.dos, dosNames[i].text, dosNames[i].len);
+    e.dosLen = dosNames[i].len;
+  }
+}
+
+std::mutex g_observerMutex;
+std::function<void(bool)>& ReadingObserver() {
+  static std::function<void(bool)> observer;
+  return observer;
+}
+
+// Tells the observer that a reading runs, for as long as it does.
+class ReadingTold {
+ public:
+  ReadingTold() {
+    std::lock_guard lock(g_observerMutex);
+    observer_ = ReadingObserver();
+    if (observer_) observer_(true);
+  }
+  ~ReadingTold() {
+    if (observer_) observer_(false);
+  }
+  ReadingTold(const ReadingTold&) = delete;
+  ReadingTold& operator=(const ReadingTold&) = delete;
+
+ private:
+  std::function<void(bool)> observer_;
+};
+
+}  // namespace
+
+int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
+                 std::shared_ptr<Folder>& out) {
+  const ReadingTold told;
+  DIR* dir = opendir(hostDir.c_str());
+  if (!dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
+  const int fd = dirfd(dir);
+  auto f = std::make_shared<Folder>();
+  struct stat self;
+  // The folder's own times before its entries: a change during the reading
+  // moves them past what is kept, and the next look reads again.
+  if (fstat(fd, &self) != 0) {
+    const int err = errno;
+    closedir(dir);
+    return FromErrno(err);
+  }
+  f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim, self.st_size};
+  bool leftovers = false;
+  f->stampedElsewhere = StampedElsewhere(fd);
+  while (dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    const size_t len = std::strlen(n);
+    // A replacement's data on its way, or what a copy that died left.
+    if (IsReplacementSiblingName(std::string_view(n, len))) {
+      leftovers = true;
+      continue;
+    }
+    uint8_t kind;
+    const unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+      struct stat st;
+      if (!StatEntry(fd, n, st)) continue;  // vanished while listed
+      kind = uint8_t(AttributesOf(st, std::string_view(n, len)) & ~faReadOnly);
+      if (type == DT_LNK || S_ISLNK(st.st_mode)) kind |= kFollowsLink;
+    } else {
+      kind = type == DT_DIR ? faDirectory : type == DT_REG ? faArchive : faSysFile;
+      if (n[0] == '.') kind |= faHidden;
+    }
+    FolderEntry entry;
+    entry.nameAt = uint32_t(f->names.size());
+    entry.nameLen = uint16_t(len);
+    entry.kind = kind;
+    f->names.append(n, len);
+    f->entries.push_back(entry);
+    f->inodes.push_back(e->d_ino);
+  }
+  std::shared_ptr<const Folder> earlier = earlierOf(self);
+  NameEntries(*f, fd, earlier.get());
+  closedir(dir);
+  // Their removal moves the folder's times, so the next look reads it
+  // again and finds it clean.
+  if (leftovers) RemoveAbandonedSiblings(hostDir);
+  earlier.reset();
+  f->names.shrink_to_fit();
+  f->entries.shrink_to_fit();
+  f->inodes.shrink_to_fit();
+
+  f->byDos.Build(f->entries.size(), [&](size_t i) { return f->DosName(f->entries[i]); });
+  out = std::move(f);
+  return kOk;
+}
+
+bool StatEntry(int dirFd, const char* name, struct stat& st) {
+  if (fstatat(dirFd, name, &st, 0) == 0) return true;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+void SetFolderReadingObserver(std::function<void(bool reading)> observer) {
+  std::lock_guard lock(detail::g_observerMutex);
+  detail::ReadingObserver() = std::move(observer);
+}
+
+}  // namespace dos
