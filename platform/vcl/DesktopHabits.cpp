@@ -71,7 +71,8 @@ class Habits : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(e);
-        if (Takes(drag->mimeData())) {
+        offered_ = Takes(drag->mimeData()) ? DraggedPath(drag->mimeData()) : std::string();
+        if (!offered_.empty()) {
           drag->setDropAction(Qt::CopyAction);
           drag->accept();
         } else {
@@ -79,10 +80,20 @@ class Habits : public QObject {
         }
         return true;
       }
+      case QEvent::DragLeave:
+        offered_.clear();
+        return false;
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(e);
-        // What was offered may have gone since: Open tells so.
-        const std::string path = Reachable() ? DraggedPath(drop->mimeData()) : "";
+        // The drop carries what the drag offered; from another program the
+        // data may no longer come at the drop itself (the X server's drag
+        // and drop hands it over on request, and a source may answer only
+        // while the drag moves), so the offer's path stands in. What was
+        // offered may have gone since: Open tells so.
+        std::string path = DraggedPath(drop->mimeData());
+        if (path.empty()) path = offered_;
+        offered_.clear();
+        if (!Reachable()) path.clear();
         if (path.empty()) {
           drop->ignore();
           return true;
@@ -155,6 +166,7 @@ class Habits : public QObject {
 
   TForm* form_;
   QWidget* window_;
+  std::string offered_;  // the path of the drag over the window, when it would open
 };
 
 }  // namespace

@@ -442,3 +442,44 @@ e2e_menu() {  # menu item
 # the one given.
 e2e_is_shape() { [ "$("$E2E_POINTERSHAPE")" = "$1" ]; }
 e2e_not_shape() { local now; now="$("$E2E_POINTERSHAPE")" && [ "$now" != "$1" ]; }
+
+# Another program's window for drag and drop (dnd_peer), at the top left of
+# the screen: "target" takes one drop, "source PATH" drags PATH out. It
+# writes what happens to $PEER_LOG; e2e_peer_said waits for a line.
+e2e_peer() {  # target | source PATH
+  : "${E2E_DNDPEER:?path of the dnd_peer tool}"
+  PEER_LOG="$E2E_OUT/peer-$1.log"
+  : >"$PEER_LOG"
+  "$E2E_DNDPEER" "$1" "$PEER_LOG" "${@:2}" >>"$E2E_OUT/peer.err" 2>&1 &
+  PEER_PID=$!
+  e2e_pids+=("$PEER_PID")
+  e2e_peer_said '^ready$'
+}
+e2e_peer_said() {  # extended regular expression
+  e2e_until "the other program to write \"$1\"" grep -E "$1" "$PEER_LOG"
+}
+
+# Presses at a point, moves past the drag distance and on to another
+# point, then moves once more there, so that the drop target has had the
+# drag's position before the button goes up (the caller releases it).
+e2e_drag_to() {  # from-x from-y to-x to-y
+  xdotool mousemove "$1" "$2" mousedown 1
+  xdotool mousemove "$(($1 + 6))" "$2" mousemove "$(($1 + 20))" "$2"
+  xdotool mousemove "$3" "$4" mousemove "$(($3 + 2))" "$(($4 + 2))"
+}
+e2e_release() { xdotool mouseup 1; }
+
+# The sizes of the icon a window carries for the desktop (_NET_WM_ICON),
+# one "WxH" a line, smallest first.
+e2e_icon_sizes() {  # window-id
+  xprop -len 4000000 -id "$1" -notype _NET_WM_ICON 2>/dev/null |
+    sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n -u
+}
+
+# Whether sound has come out past byte $1 of the driver's file: its first
+# span has begun.
+e2e_audio_past() {  # offset
+  local span
+  span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$1")" || return 1
+  [ "$(e2e_field frames "$span")" -gt 0 ]
+}
