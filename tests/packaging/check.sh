@@ -60,8 +60,39 @@ odd="$(dpkg-deb -c "$deb" | awk '$2 != "root/root" ||
   ($1 !~ /^(drwxr-xr-x|-rw-r--r--)$/ && $6 != "./usr/bin/belvane")')"
 [ -z "$odd" ] || fail "unexpected owner or mode: $odd"
 dpkg-deb -f "$deb" Recommends | grep -q qt6-wayland || fail "qt6-wayland is not recommended"
-dpkg-deb -f "$deb" Depends | grep -q fonts-liberation2 || fail "the windows' face is not a dependency"
+# What the program links, found by dpkg-shlibdeps (libqt6gui6 also holds
+# the X11 platform plugin); qt6-qpa-plugins holds no plugin the program
+# needs.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for pkg in fonts-liberation2 libqt6gui6 libqt6widgets6 libsndfile1 libsdl2-2.0-0 libxcb1; do
+  [[ ", $depends," == *", $pkg "* || ", $depends," == *", $pkg,"* ]] ||
+    fail "the package does not depend on $pkg: $depends"
+done
+[[ "$depends" != *qt6-qpa-plugins* ]] || fail "the package depends on qt6-qpa-plugins: $depends"
+# Offered for WAV files, never for folders (it would become the opener of
+# every folder where no default was chosen).
+mime="$(sed -n 's/^MimeType=//p' "$desktop")"
+[ "$mime" = "audio/wav;audio/x-wav;audio/vnd.wave;" ] || fail "the desktop entry offers Belvane for: $mime"
+# The licence, wherever the package names it.
+grep -qx 'License: Expat' "$work/root/usr/share/doc/belvane/copyright" ||
+  fail "the copyright file names no MIT (Expat) licence"
+grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" || fail "metainfo names no MIT licence"
 echo "(as expected)"
+
+# Without dpkg-shlibdeps there is no package at all, rather than one that
+# depends on none of the libraries it links.
+echo "== without dpkg-shlibdeps"
+mkdir -p "$work/bin"
+for tool in /usr/bin/* /usr/sbin/* /bin/*; do
+  name="$(basename "$tool")"
+  [ "$name" = dpkg-shlibdeps ] || [ -e "$work/bin/$name" ] || ln -s "$tool" "$work/bin/$name"
+done
+if PATH="$work/bin" cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$work/bare" >"$work/bare.log" 2>&1; then
+  fail "cpack made a package without dpkg-shlibdeps"
+fi
+grep -q "dpkg-shlibdeps is missing" "$work/bare.log" || { cat "$work/bare.log" >&2; fail "cpack did not say dpkg-shlibdeps is missing"; }
+! ls "$work"/bare/*.deb >/dev/null 2>&1 || fail "a package was left behind: $(ls "$work"/bare)"
+echo "(refused)"
 
 [ "$failed" = 0 ] && echo "packaging: ok"
 exit "$failed"
