@@ -36,6 +36,22 @@ else
   echo "  apt-get install ${missing[*]}" >&2
   exit 1
 fi
+# Quiet: apt's and dpkg's progress lines would bury the test command's own
+# output (hundreds of "Unpacking" and "Setting up" lines on a fresh
+# machine). Errors still come out, and a failure shows the whole log.
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log="$(mktemp /tmp/belvane-deps-XXXXXX.log)"
+trap 'rm -f "$log"' EXIT
+quiet() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "belvane: failed: $*" >&2
+    exit 1
+  fi
+  # Warnings and errors are kept; the progress lines are not.
+  grep -E '^(E|W): ' "$log" >&2 || true
+}
+quiet "${as_root[@]}" apt-get update -qq
+quiet "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  -o Dpkg::Use-Pty=0 -o Dpkg::Progress-Fancy=0 "${missing[@]}"
+echo "Installed: ${missing[*]}" >&2
