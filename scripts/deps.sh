@@ -5,12 +5,15 @@
 # prints the one apt-get line to run and fails.
 set -euo pipefail
 
+# The build list is all that README's "Installing" lines need on a fresh
+# machine, the package step included: cpack asks `file` about each binary,
+# and `dpkg-shlibdeps` (dpkg-dev) finds the libraries the package depends on.
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libsndfile1-dev libsdl2-dev
-  libasound2-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2)
+  libasound2-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2 file dpkg-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-  x11-utils clang libclang-rt-14-dev openbox dpkg-dev lintian appstream desktop-file-utils
+  x11-utils clang libclang-rt-14-dev openbox lintian appstream desktop-file-utils
   locales pulseaudio pulseaudio-utils libx11-dev dbus at-spi2-core python3-pyatspi
-  libfuse3-dev fuse3 dosfstools libxfixes-dev)
+  libfuse3-dev fuse3 dosfstools debootstrap)
 
 case "${1:-build}" in
   build | run) wanted=("${build_pkgs[@]}") ;;
