@@ -76,8 +76,12 @@ install_line="$(readme_block 2)"
 echo "== the README's lines, as root, on a fresh machine"
 build="$(new_root build)"
 mkdir -p "$build/root/belvane"
-git -C "$SOURCE_DIR" ls-files -z | (cd "$SOURCE_DIR" && tar --null -T - -cf -) |
-  tar -xf - -C "$build/root/belvane"
+# The tree as committed (what a clone gets); an unpacked copy as it is.
+if git -C "$SOURCE_DIR" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  git -C "$SOURCE_DIR" archive HEAD | tar -xf - -C "$build/root/belvane"
+else
+  cp -a "$SOURCE_DIR/." "$build/root/belvane/"
+fi
 printf '%s\n' "$build_lines" "$install_line"
 in_root "$build" bash -euo pipefail -c "cd /root/belvane
 $build_lines
