@@ -44,14 +44,16 @@ if [ -f /etc/apt/sources.list.d/debian.sources ]; then
   : >"$work/base/etc/apt/sources.list"
 fi
 
+# Sets $ROOT (not a command substitution: the mounts must be remembered
+# here for the cleanup).
 new_root() {  # name
   local root="$work/$1"
+  ROOT="$root"
   cp -a "$work/base" "$root"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   mount -t proc proc "$root/proc" && mounts+=("$root/proc")
   mount --bind "$CACHE_DIR/archives" "$root/var/cache/apt/archives" &&
     mounts+=("$root/var/cache/apt/archives")
-  echo "$root"
 }
 in_root() {  # root command...
   local root="$1"
@@ -74,7 +76,8 @@ install_line="$(readme_block 2)"
 [[ "$install_line" == "apt-get install ./build/"*.deb ]] || fail "README's install line: $install_line"
 
 echo "== the README's lines, as root, on a fresh machine"
-build="$(new_root build)"
+new_root build
+build="$ROOT"
 mkdir -p "$build/root/belvane"
 # The tree as committed (what a clone gets); an unpacked copy as it is.
 if git -C "$SOURCE_DIR" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -91,7 +94,8 @@ echo "package: $(basename "$deb")"
 in_root "$build" belvane --version | head -n1 | grep -qx "belvane [0-9.]*" || fail "belvane --version where it was built"
 
 echo "== the package alone, on another fresh machine"
-fresh="$(new_root fresh)"
+new_root fresh
+fresh="$ROOT"
 cp "$deb" "$fresh/root/"
 # apt-get asks before it brings in the dependencies; the answer is yes.
 in_root "$fresh" bash -c "cd /root && apt-get update -qq && yes | ${install_line/.\/build\//./}" \
