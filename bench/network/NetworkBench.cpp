@@ -1,0 +1,557 @@
+// What a large folder on a network drive costs the server, against what
+// plain tools cost it on the same mount. The server is the tests' own FUSE
+// file system (tests/support/fusefs), started and ended here, answering
+// every request late (5 ms by default, as a server across a network) and
+// counting each one; the folder holds 100,000 entries and is mapped as a
+// `network` drive. Four actions, each against its floor:
+//   - start-up in the folder until the main window is painted (a fresh
+//     process each time) vs `find DIR -maxdepth 1 -iname '*.wav' | sort -f`;
+//   - one click on an 8.3 name until the information label shows it vs
+//     `stat` of the file;
+//   - one Down step in the file list vs `stat` of the file stepped to;
+//   - a double-click until the sound device has its first samples vs `cat`
+//     of the file.
+// Each is given as requests (exact: the largest count of its runs, which
+// should all agree) and as time (the median of its runs), and for the
+// click, the step and the play also as the folder readings (opendir and
+// readdir requests) among them, which an unchanged folder needs none of.
+// Every run begins after a pause longer than the kernel's default entry
+// and attribute timeouts (1 s); the server here asks the kernel to keep
+// nothing anyway, so each run finds every cache cold. Before each `cat` and
+// each play the file's time is moved on the server's side, so its data is
+// read from the server every time, as it is after another machine wrote it.
+// The raw output gives every figure's requests by kind.
+//
+//   bench_network [--entries N] [--delay-ms N] [--runs N]
+//
+// A measurement that fails (no /dev/fuse, a tool that failed, a label that
+// shows the wrong file) makes the run fail (exit status 1); a missed target
+// is a figure like any other.
+#include <fcntl.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/network/Requests.h"
+#include "bench/support/Figures.h"
+#include "bench/support/FindSort.h"
+#include "bench/support/RunTool.h"
+#include "bench/support/Samples.h"
+#include "forms/About1.h"
+#include "forms/Fchngdlg.h"
+#include "forms/Sound1.h"
+#include "forms/Sound2.h"
+#include "platform/dos/Dos.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win16/MMSystem.h"
+#include "tests/support/FuseMount.h"
+#include "tests/support/TempDrives.h"
+#include "tests/support/WavFiles.h"
+#include "tests/support/WidgetInput.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+using bench::Ms;
+using bench::RequestCounts;
+using bench::Sample;
+using bench::Series;
+
+// A measurement that could not be made. Thrown, so that the windows, the
+// drives and the mount are all taken down on the way out.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Settings {
+  int entries = 100000;
+  int delayMs = 5;
+  int runs = 5;
+};
+
+// More than the kernel's default entry and attribute timeouts: an action
+// begun after it finds no answer of the previous one kept.
+constexpr auto kColdPause = 1100ms;
+
+std::string EntryName(int i) {
+  return ((i % 3 == 0) ? "A long recorded sound number " + std::to_string(i)
+                       : "S" + std::to_string(i)) +
+         ((i % 2 == 0) ? ".wav" : ".txt");
+}
+
+void SetTimes(const std::string& hostPath, time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  if (utimensat(AT_FDCWD, hostPath.c_str(), times, 0) != 0) throw Failure("utimensat " + hostPath);
+}
+
+void SetTimesBack(const std::string& hostPath, int secondsBack) {
+  SetTimes(hostPath, time(nullptr) - secondsBack);
+}
+
+// Made on the server's side of the mount, where it costs no request: empty
+// files, but real WAV data in the ones that are played.
+void MakeFolder(const std::string& dir, int count, const std::vector<int>& sounding) {
+  for (int i = 0; i < count; ++i) {
+    const std::string path = dir + "/" + EntryName(i);
+    if (std::find(sounding.begin(), sounding.end(), i) != sounding.end()) {
+      if (!testsupport::WriteWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410))
+        throw Failure("writing " + path);
+      continue;
+    }
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) throw Failure("creating " + path);
+    ::close(fd);
+  }
+  SetTimesBack(dir, 60);
+}
+
+void ProcessEvents() {
+  if (QCoreApplication::instance()) QApplication::processEvents();
+}
+
+// The pause before each measured run, the windows' events running through
+// it; it ends only once the server is quiet.
+void Settle(const testsupport::FuseMount& mount) {
+  const auto until = Clock::now() + kColdPause;
+  while (Clock::now() < until) {
+    ProcessEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  if (!bench::WaitQuiet(mount, ProcessEvents)) throw Failure("the server never went quiet");
+}
+
+// Runs `action` (which returns its time in ms) after a pause and counts
+// what the server answered for it until it is quiet again.
+Sample Measure(const testsupport::FuseMount& mount, const std::function<double()>& action) {
+  Settle(mount);
+  const RequestCounts before = mount.Requests();
+  Sample s;
+  s.ms = action();
+  if (!bench::WaitQuiet(mount, ProcessEvents)) throw Failure("the server never went quiet");
+  s.requests = bench::Minus(mount.Requests(), before);
+  return s;
+}
+
+Series Repeat(const testsupport::FuseMount& mount, int runs, const std::function<void()>& prepare,
+              const std::function<double()>& action) {
+  Series series;
+  for (int i = 0; i < runs; ++i) {
+    if (prepare) prepare();
+    series.samples.push_back(Measure(mount, action));
+  }
+  return series;
+}
+
+double ToolMs(const std::vector<std::string>& argv) {
+  const bench::ToolRun r = bench::RunTool(argv);
+  if (!r.ok) throw Failure(argv[0] + ": " + r.why);
+  return r.seconds * 1000;
+}
+
+// --- Start-up: the program in a fresh process --------------------------------
+
+// Reports once it has been painted.
+class PaintWatch : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(o, e);
+  }
+};
+
+// As the program starts (app/main.cpp): the four windows in their order, the
+// main one shown; prints what it lists once it has been painted.
+int ProgramChild() {
+  Application->Initialize();
+  win16::PrepareSound();
+  Application->SetTitle("Belvane version 1.5");
+  Application->CreateForm(frmSound);
+  Application->CreateForm(frmCopy);
+  Application->CreateForm(AboutBox);
+  Application->CreateForm(frmRename);
+  PaintWatch watch;
+  frmSound->Widget()->installEventFilter(&watch);
+  frmSound->Show();
+  const auto until = Clock::now() + 120s;
+  while (!watch.painted && Clock::now() < until) QApplication::processEvents();
+  if (!watch.painted) std::_Exit(1);
+  std::printf("painted %d %s\n", frmSound->filMain->Count(),
+              frmSound->filMain->Directory().c_str());
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// This program again as the start-up child in `cwd`: the time until its
+// line came; waits for its end.
+double StartupMs(const std::string& cwd, int expectListed) {
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0) throw Failure("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) throw Failure("readlink /proc/self/exe");
+  exe[n] = 0;
+  std::string self = exe, flag = "--program-child";
+  char* argv[] = {self.data(), flag.data(), nullptr};
+  pid_t pid;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  if (spawned != 0) {
+    close(pipefd[0]);
+    throw Failure("could not start the program child");
+  }
+  std::string line;
+  double ms = -1;
+  char c;
+  while (read(pipefd[0], &c, 1) == 1) {
+    if (c == '\n') {
+      ms = Ms(Clock::now() - start);
+      break;
+    }
+    line += c;
+  }
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  int listed = -1;
+  if (ms < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw Failure("the program child in " + cwd + " failed");
+  if (std::sscanf(line.c_str(), "painted %d", &listed) != 1 || listed != expectListed)
+    throw Failure("start-up in " + cwd + " showed " + line);
+  return ms;
+}
+
+// --- Inside the windows ------------------------------------------------------
+
+int IndexOf(TFileListBox* list, const std::string& item) {
+  const auto& items = list->Items();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == item) return static_cast<int>(i);
+  throw Failure("not listed: " + item);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The host name behind a listed (lower-case) DOS name.
+std::string HostNameOf(const std::string& dosDir, const std::string& listed) {
+  std::vector<dos::Entry> all;
+  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk)
+    throw Failure("listing " + dosDir);
+  for (const dos::Entry& e : all)
+    if (Lower(e.dosName) == listed) return e.hostName;
+  throw Failure("no entry " + listed);
+}
+
+std::string DosNameOf(const std::string& dosDir, const std::string& hostName) {
+  std::vector<dos::Entry> all;
+  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk)
+    throw Failure("listing " + dosDir);
+  for (const dos::Entry& e : all)
+    if (e.hostName == hostName) return Lower(e.dosName);
+  throw Failure("no entry " + hostName);
+}
+
+void ExpectLabelShows(const std::string& dosName) {
+  const std::string info = frmSound->lblInfo->Caption();
+  if (info.find("Filename: " + dosName) != 0 || info.find("Filesize: ") == std::string::npos)
+    throw Failure("the label shows \"" + info + "\", not " + dosName);
+}
+
+double ClickMs(int row, const std::string& dosName) {
+  const auto start = Clock::now();
+  testsupport::ClickItem(frmSound->filMain, row);
+  const double ms = Ms(Clock::now() - start);
+  ExpectLabelShows(dosName);
+  return ms;
+}
+
+double KeyMs(int key, int expectRow, const std::string& dosName) {
+  const auto start = Clock::now();
+  testsupport::PressKey(frmSound, key, frmSound->filMain);
+  const double ms = Ms(Clock::now() - start);
+  if (frmSound->filMain->ItemIndex() != expectRow) throw Failure("the step went astray");
+  ExpectLabelShows(dosName);
+  return ms;
+}
+
+// A double-click until the device has the play's first samples; the count
+// goes on until the sound has played out.
+double PlayMs(int row) {
+  const auto start = Clock::now();
+  testsupport::DoubleClickItem(frmSound->filMain, row);
+  const auto until = Clock::now() + 10s;
+  auto times = win16::testing::LastPlayTimes();
+  while (!(times.filled && times.started >= start) && Clock::now() < until) {
+    std::this_thread::sleep_for(50us);
+    times = win16::testing::LastPlayTimes();
+  }
+  if (!times.filled || times.started < start)
+    throw Failure("no sample of the play reached the device");
+  if (!win16::testing::WaitForSoundIdle(10s)) throw Failure("the sound never played out");
+  return Ms(times.firstFill - start);
+}
+
+// Deletes the windows however the run ends, before the drives they show.
+struct Windows {
+  Windows() {
+    Application->Initialize();
+    win16::PrepareSound();
+    Application->SetTitle("Belvane version 1.5");
+    Application->CreateForm(frmSound);
+    Application->CreateForm(frmCopy);
+    Application->CreateForm(AboutBox);
+    Application->CreateForm(frmRename);
+    frmSound->Show();
+    QApplication::processEvents();
+  }
+  ~Windows() {
+    sndPlaySound(nullptr, 0);
+    delete frmRename;
+    delete AboutBox;
+    delete frmCopy;
+    delete frmSound;
+  }
+  Windows(const Windows&) = delete;
+  Windows& operator=(const Windows&) = delete;
+};
+
+// --- The rows ----------------------------------------------------------------
+
+struct Measured {
+  std::string action, floorName;
+  Series ours, floor;
+};
+
+void Print(const Measured& m) {
+  std::printf("%s\n  Belvane: %s\n  %s: %s\n", m.action.c_str(), m.ours.Report().c_str(),
+              m.floorName.c_str(), m.floor.Report().c_str());
+}
+
+void Run(const Settings& settings, bench::Figures& figures) {
+  testsupport::FuseMount::Options options;
+  options.delayMs = settings.delayMs;
+  options.countRequests = true;
+  std::unique_ptr<testsupport::FuseMount> mount;
+  try {
+    mount = std::make_unique<testsupport::FuseMount>(options);
+  } catch (const std::exception& e) {
+    throw Failure(e.what());
+  }
+  const testsupport::FuseMount& fuse = *mount;
+  const int wavs = (settings.entries + 1) / 2;
+  // Clicked, stepped from and played: a plain name near the middle.
+  const int plainAt = settings.entries / 2 + 2 - (settings.entries / 2) % 6;
+  if (plainAt % 2 != 0 || plainAt % 3 == 0 || plainAt >= settings.entries)
+    throw Failure("too few entries");
+  std::fprintf(stderr, "making %d entries behind the mount ...\n", settings.entries);
+  const std::string backing = fuse.Backing() + "/sounds";
+  if (mkdir(backing.c_str(), 0755) != 0) throw Failure("mkdir " + backing);
+  MakeFolder(backing, settings.entries, {plainAt});
+  SetTimesBack(fuse.Backing(), 60);
+  const std::string folder = fuse.MountPoint() + "/sounds";
+
+  testsupport::TempDrives drives(
+      "c=fixed,{root}/c\nn=network," + fuse.MountPoint() + ",\\\\server\\sounds\n", "C:\\WINDOWS");
+  drives.MakeDir("c/windows");
+
+  std::fprintf(stderr, "start-up and find | sort ...\n");
+  Measured startup{"start-up in the folder until painted", "find | sort -f", {}, {}};
+  startup.ours = Repeat(fuse, settings.runs, nullptr, [&] { return StartupMs(folder, wavs); });
+  bool counted = false;
+  startup.floor = Repeat(fuse, settings.runs, nullptr, [&] {
+    const bench::FindSortRun r = bench::RunFindSort(folder, !counted);
+    if (!r.ok) throw Failure("find | sort: " + r.why);
+    if (!counted && r.lines != wavs)
+      throw Failure("find | sort listed " + std::to_string(r.lines) + " of " +
+                    std::to_string(wavs));
+    counted = true;
+    return r.seconds * 1000;
+  });
+
+  const Windows windows;
+  const std::string dosDir = "N:\\SOUNDS";
+  frmSound->dirMain->SetDirectory("n:\\sounds");
+  QApplication::processEvents();
+  if (frmSound->filMain->Directory() != dosDir) throw Failure("entering " + dosDir);
+  TFileListBox* list = frmSound->filMain;
+  const std::string plain = DosNameOf(dosDir, EntryName(plainAt));
+  if (plain != Lower(EntryName(plainAt))) throw Failure("not an 8.3 name: " + plain);
+  const int row = IndexOf(list, plain);
+  if (row + 1 >= list->Count()) throw Failure("no row after " + plain);
+  const int other = row + 1;
+  const std::string next = list->Items()[other];
+  const std::string plainPath = folder + "/" + EntryName(plainAt);
+  const std::string nextPath = folder + "/" + HostNameOf(dosDir, next);
+
+  // What the first actions after entering the folder cost, before the
+  // measured ones (a reading of the folder may still wait for confirmation).
+  std::fprintf(stderr, "clicks, steps and plays ...\n");
+  Series firstClicks = Repeat(
+      fuse, 2, [&] { ClickMs(other, next); }, [&] { return ClickMs(row, plain); });
+
+  Measured click{"one click on an 8.3 name (" + plain + ") until the label shows it",
+                 "stat " + EntryName(plainAt),
+                 {},
+                 {}};
+  click.ours = Repeat(
+      fuse, settings.runs, [&] { ClickMs(other, next); }, [&] { return ClickMs(row, plain); });
+  click.floor = Repeat(fuse, settings.runs, nullptr, [&] { return ToolMs({"stat", plainPath}); });
+
+  Measured step{"one Down step (" + plain + " to " + next + ")",
+                "stat " + nextPath.substr(folder.size() + 1),
+                {},
+                {}};
+  ClickMs(row, plain);
+  step.ours = Repeat(
+      fuse, settings.runs,
+      [&] {
+        if (list->ItemIndex() != row) KeyMs(Qt::Key_Up, row, plain);
+      },
+      [&] { return KeyMs(Qt::Key_Down, other, next); });
+  step.floor = Repeat(fuse, settings.runs, nullptr, [&] { return ToolMs({"stat", nextPath}); });
+
+  // Each play and each cat finds the file's data changed on the server, so
+  // none of it is in the kernel's cache.
+  // A new time every time: a time the file had before could match what the
+  // kernel kept with its data.
+  const time_t movedFrom = time(nullptr) - 3600;
+  int moved = 0;
+  auto moveFileTime = [&] { SetTimes(backing + "/" + EntryName(plainAt), movedFrom - ++moved); };
+  Measured play{"a double-click on " + plain + " until its first samples (counted to its end)",
+                "cat " + EntryName(plainAt),
+                {},
+                {}};
+  auto beforePlay = [&] {
+    ClickMs(other, next);
+    sndPlaySound(nullptr, 0);
+    win16::testing::WaitForSoundIdle(10s);
+    moveFileTime();
+  };
+  const Series firstPlays = Repeat(fuse, 1, beforePlay, [&] { return PlayMs(row); });
+  play.ours = Repeat(fuse, settings.runs, beforePlay, [&] { return PlayMs(row); });
+  play.floor = Repeat(fuse, settings.runs, moveFileTime, [&] {
+    return ToolMs({"cat", plainPath});
+  });
+
+  for (const Measured* m : {&startup, &click, &step, &play})
+    if (m->floor.MostRequests() <= 0)
+      throw Failure("the server counted no request for " + m->floorName);
+
+  // The raw output: every figure's requests by kind.
+  std::printf("network drive n: = %s (%d entries, %d WAV files, %d ms per request)\n",
+              fuse.MountPoint().c_str(), settings.entries, wavs, settings.delayMs);
+  std::printf(
+      "the kernel keeps no entry or attribute of this server (its timeouts are 0), so every "
+      "run finds them cold and every path walked asks the server again for each folder on the "
+      "way; a listing of the folder is fetched in %ld readdir requests\n",
+      bench::CountOf(startup.floor.Most().requests, "readdir"));
+  std::printf("the first two clicks after entering (not in the figures): %s\n",
+              firstClicks.Report().c_str());
+  std::printf("the first play after those (not in the figures): %s\n", firstPlays.Report().c_str());
+  for (const Measured* m : {&startup, &click, &step, &play}) Print(*m);
+  std::fflush(stdout);
+
+  const std::string n = std::to_string(settings.entries);
+  auto requests = [&](const std::string& name, const Series& ours, const Series& floor,
+                      const std::string& target) {
+    figures.Add(name, double(ours.MostRequests()), "req", double(floor.MostRequests()), target);
+  };
+  auto times = [&](const std::string& name, const Measured& m) {
+    figures.Add(name, m.ours.MedianMs(), "ms", m.floor.MedianMs());
+  };
+  auto readings = [&](const std::string& name, const Series& ours) {
+    figures.Add(name, double(ours.MostReadings()), "req", NAN, "value <= 0");
+  };
+  auto plus = [](const Series& floor, long extra) {
+    return "value <= " + std::to_string(floor.MostRequests() + extra);
+  };
+  requests("net start-up in " + n + ": requests vs find|sort", startup.ours, startup.floor,
+           "ratio <= 2");
+  times("net start-up in " + n + ": ms vs find|sort", startup);
+  requests("net click on 8.3 name: requests vs stat", click.ours, click.floor,
+           plus(click.floor, 1));
+  times("net click on 8.3 name: ms vs stat", click);
+  readings("net click on 8.3 name: opendir+readdir", click.ours);
+  requests("net Down step: requests vs stat", step.ours, step.floor, plus(step.floor, 1));
+  times("net Down step: ms vs stat", step);
+  readings("net Down step: opendir+readdir", step.ours);
+  requests("net double-click to sound: requests vs cat", play.ours, play.floor,
+           plus(play.floor, 2));
+  times("net double-click to first sample: ms vs cat", play);
+  readings("net double-click to sound: opendir+readdir", play.ours);
+  for (const Measured* m : {&startup, &click, &step, &play})
+    if (!m->ours.Stable() || !m->floor.Stable())
+      std::printf("note: the request counts of \"%s\" differ between runs (see above)\n",
+                  m->action.c_str());
+}
+
+int PositiveArg(const char* text) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*text == 0 || *end != 0 || v <= 0 || v > 100000000) {
+    std::fprintf(stderr, "bench_network: not a positive number: %s\n", text);
+    std::exit(2);
+  }
+  return int(v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (argc >= 2 && std::strcmp(argv[1], "--program-child") == 0) return ProgramChild();
+
+  Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--entries") == 0 && hasValue) {
+      settings.entries = PositiveArg(argv[++i]);
+    } else if (std::strcmp(argv[i], "--delay-ms") == 0 && hasValue) {
+      settings.delayMs = PositiveArg(argv[++i]);
+    } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+      settings.runs = PositiveArg(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: bench_network [--entries N] [--delay-ms N] [--runs N]\n");
+      return 2;
+    }
+  }
+  bench::Figures figures;
+  try {
+    Run(settings, figures);
+  } catch (const Failure& f) {
+    figures.Fail("bench_network", f.what());
+  }
+  return figures.ExitStatus();
+}
