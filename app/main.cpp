@@ -19,12 +19,16 @@ int main(int argc, char** argv) {
       status >= 0)
     return status;
   // A drive table the program cannot work with is refused before any
-  // window opens.
+  // window opens: said on standard error, and in a box for a user who
+  // started the program from a menu.
   std::string problem = dos::ConfigurationProblem();
   if (!problem.empty()) {
-    for (char& c : problem)
+    std::string line = problem;
+    for (char& c : line)
       if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "belvane: %s\n", problem.c_str());
+    std::fprintf(stderr, "belvane: %s\n", line.c_str());
+    Application->SetTitle("Belvane version " BELVANE_VERSION);
+    Application->ShowStartFailure(problem);
     return 2;
   }
   Application->Initialize();

@@ -1,6 +1,7 @@
 // What accessibility tools are told about the platform's own widgets: the
-// role a window, a panel or a message box plays for a screen reader. Qt
-// would read a form as a plain filler and a panel as a frame.
+// role a window, a panel, a message box or a status label plays for a screen
+// reader (Qt would read a form as a plain filler and a panel as a frame),
+// and that a read-only field is read-only.
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -27,6 +28,7 @@ class RoleWidget : public QAccessibleWidget {
 };
 
 QAccessibleInterface* RoleFactory(const QString& /*className*/, QObject* object) {
+  if (QAccessibleInterface* field = ReadOnlyFieldInterface(object)) return field;
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || !widget->property(kRoleProperty).isValid()) return nullptr;
   return new RoleWidget(widget);
@@ -41,11 +43,25 @@ void InstallAccessibility() {
   if (installed || !QApplication::instance()) return;
   installed = true;
   QAccessible::installFactory(RoleFactory);
+  InstallAnnouncements();
 }
 
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
   InstallAccessibility();
-  if (widget) widget->setProperty(kRoleProperty, static_cast<int>(role));
+  if (!widget) return;
+  widget->setProperty(kRoleProperty, static_cast<int>(role));
+  // An interface Qt made before the widget had a role of its own would keep
+  // telling Qt's role.
+  if (QAccessible::isActive() || QApplication::instance()) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface && !dynamic_cast<RoleWidget*>(iface)) ForgetAccessibleInterface(widget);
+  }
+}
+
+void ForgetAccessibleInterface(QWidget* widget) {
+  if (!widget || !QApplication::instance()) return;
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 }  // namespace vcl::detail

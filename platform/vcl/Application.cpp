@@ -43,6 +43,10 @@ void TApplication::Initialize() {
   QGuiApplication::setDesktopFileName(QStringLiteral("belvane"));
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
     QApplication::setStyle(style);
+  // The windows keep the colours they were laid out in, whatever the
+  // desktop's theme (each window holds them too, should a theme set the
+  // application's colours again later).
+  QApplication::setPalette(FixedPalette());
   // Hiding the last visible window (a dialog) must not end the program; the
   // main window's close does that.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -105,5 +109,16 @@ void TApplication::ShowException(const std::exception& e) {
   box.icon = vcl::testing::ShownMessage::Icon::Stop;
   box.buttons = {"OK"};
   box.isErrorReport = true;
+  vcl::testing::PresentMessage(box);
+}
+
+void TApplication::ShowStartFailure(const std::string& message) {
+  if (!QApplication::instance() && !DesktopAnswers()) return;
+  Initialize();
+  vcl::testing::ShownMessage box;
+  box.text = message;
+  box.caption = title_.substr(0, 63);
+  box.icon = vcl::testing::ShownMessage::Icon::Stop;
+  box.buttons = {"OK"};
   vcl::testing::PresentMessage(box);
 }

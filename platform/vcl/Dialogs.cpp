@@ -14,8 +14,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
+#include "MessageText.h"
 #include "VclQt.h"
+#include "WindowManager.h"
 
 using namespace vcl::detail;
 using vcl::testing::ShownMessage;
@@ -64,28 +67,46 @@ int AccessLetter(const std::string& caption) {
   return 0;
 }
 
-// The width a caption needs in the title bar: its text in the title font,
-// the system menu box and the title bar's buttons, and the frame.
-int CaptionWidth(const QString& caption, const QStyle* style, const QWidget* widget) {
-  const int bar = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget), 18);
-  const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, widget);
+// The width a box needs for its whole caption in the title bar, as the
+// running window manager draws it: the caption in its title font, and beside
+// it each icon and button of its title bar, about as wide as the bar is
+// high, with room to spare at both ends; the box's own width is that less
+// the frame's borders. Without such word from the window manager: the
+// caption in Qt's title font, the system menu box and two buttons.
+int CaptionWidth(const QString& caption, QWidget* box) {
+  const std::optional<QMargins> frame = FrameExtents(box);
+  const std::optional<TitleBar> bar = WindowManagerTitleBar();
+  if (frame && frame->top() > frame->left()) {
+    const int height = frame->top() - frame->left();
+    const QFont font = bar ? bar->font : QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const int decorations = bar ? bar->decorations : 4;
+    const int whole =
+        QFontMetrics(font).horizontalAdvance(caption) + (decorations + 2) * height + 8;
+    return whole - frame->left() - frame->right();
+  }
+  const QStyle* style = box->style();
+  const int height = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box), 18);
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, box);
   return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
              .horizontalAdvance(caption) +
-         3 * bar + 2 * frame + 8;
+         3 * height + 2 * border + 8;
 }
 
 // Our own box (no sound): icon, bold text wrapped at half the screen width,
 // a row of buttons; the first button is the default and has the focus.
 class MessageBox : public QDialog {
  public:
-  explicit MessageBox(const ShownMessage& m) : QDialog(nullptr) {
+  MessageBox(const ShownMessage& m, QWidget* owner) : QDialog(nullptr) {
     setWindowTitle(ToQ(m.caption));
     // Announced as an alert when it comes up.
     SetAccessibleRole(this, QAccessible::AlertMessage);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QScreen* screen = QGuiApplication::primaryScreen();
+    UseFixedPalette(this);
+    // Above the window it came up over, as the dialogs are.
+    BelongTo(this, owner, true);
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 
     auto* top = new QHBoxLayout;
@@ -95,17 +116,9 @@ class MessageBox : public QDialog {
     icon->setAlignment(Qt::AlignTop);
     icon->setAccessibleName(QStringLiteral("Icon"));
     iconLabel = icon;
-    auto* text = new QLabel(this);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(ToQ(m.text));
-    text->setWordWrap(true);
-    text->setFont(MapPointFont("MS Sans Serif", 8, true));
-    // The text takes the room it needs on one line, and wraps only past half
-    // the screen's width.
-    const QRect needed = QFontMetrics(text->font())
-                             .boundingRect(QRect(0, 0, std::max(1, area.width() / 2), 100000),
-                                           Qt::TextWordWrap | Qt::AlignLeft, ToQ(m.text));
-    text->setFixedSize(needed.width() + 1, needed.height());
+    // The text wraps at half the screen's width.
+    auto* text = new MessageText(ToQ(m.text), MapPointFont("MS Sans Serif", 8, true),
+                                 area.width() / 2, this);
     text->setAccessibleName(ToQ(m.text));
     textLabel = text;
     top->addWidget(icon);
@@ -140,10 +153,9 @@ class MessageBox : public QDialog {
     // However short the text, the box is wide enough for its whole caption,
     // which the title bar would otherwise cut.
     const QMargins margins = layout->contentsMargins();
-    layout->addStrut(CaptionWidth(windowTitle(), style(), this) - margins.left() - margins.right());
+    layout->addStrut(CaptionWidth(windowTitle(), this) - margins.left() - margins.right());
 
-    adjustSize();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    CentreOnScreen(this);
     if (first) first->setFocus(Qt::OtherFocusReason);
   }
 
@@ -197,7 +209,7 @@ TModalResult RealBox(const ShownMessage& m) {
   QPointer<QWidget> previous = QApplication::activeWindow();
   if (!previous && HandedBackTo() && HandedBackTo()->isVisible()) previous = HandedBackTo();
   QPointer<QWidget> focus = previous ? previous->focusWidget() : nullptr;
-  MessageBox box(m);
+  MessageBox box(m, previous ? previous.data() : OwnerForNewWindow(nullptr));
   box.setObjectName(QStringLiteral("belvaneMessageBox"));
   const int r = box.exec();
   if (previous && previous->isVisible()) {

@@ -136,6 +136,20 @@ void ChooseDisplay() {
   NoDisplay(WhyNot());
 }
 
+bool DesktopAnswers() {
+  const std::string forced = Env("QT_QPA_PLATFORM");
+  if (!forced.empty()) {
+    for (const QString& entry : QString::fromStdString(forced).split(u';', Qt::SkipEmptyParts)) {
+      const QString name = entry.section(u':', 0, 0);
+      const bool desktop =
+          name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+      if (desktop && PlatformUsable(name)) return true;
+    }
+    return false;
+  }
+  return XServerAnswers() || WaylandUsable();
+}
+
 void ReleaseDisplayCheck() {
   if (HeldConnection()) xcb_disconnect(HeldConnection());
   HeldConnection() = nullptr;

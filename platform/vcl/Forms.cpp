@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "IconTiles.h"
 #include "Menus.h"
 #include "VclQt.h"
+#include "WindowManager.h"
 
 using namespace vcl::detail;
 
@@ -149,19 +149,14 @@ bool TForm::Impl::HandleKey(QKeyEvent* e) {
 }
 
 void TForm::Impl::Center() {
-  window->adjustSize();
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  const QSize size = window->frameGeometry().size().expandedTo(window->size());
-  window->move(area.x() + (area.width() - size.width()) / 2,
-               area.y() + (area.height() - size.height()) / 2);
+  CentreOnScreen(window);
 }
 
 TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this)), impl_(new Impl) {
   impl_->self = this;
   impl_->window = static_cast<FormWindow*>(Widget());
   impl_->window->setAttribute(Qt::WA_DeleteOnClose, false);
+  UseFixedPalette(impl_->window);
   impl_->layout = new QVBoxLayout(impl_->window);
   impl_->layout->setContentsMargins(0, 0, 0, 0);
   impl_->layout->setSpacing(0);

@@ -141,6 +141,12 @@ class TApplication : public TComponent {
   // the message and a full stop, the title (cut to 63 characters) as its
   // caption and an OK button. The program goes on afterwards.
   void ShowException(const std::exception& e);
+  // A failure that ends the program before its first window: told in a
+  // stop-icon box captioned with the title (an OK button ends it) where an
+  // X server or a Wayland compositor answers, for a user who started the
+  // program from a menu and would see nothing else. Standard error is the
+  // caller's.
+  void ShowStartFailure(const std::string& message);
   void HandleException(const std::exception& e) { ShowException(e); }
 
   // Every form created, in creation order.

@@ -1,20 +1,24 @@
-// A form shown modally: the other windows disabled meanwhile, a nested
-// event loop until the form has a result, and the hook through which a test
-// acts inside it.
+// A form shown modally: above the window it was opened from, which takes no
+// input meanwhile, a nested event loop until the form has a result, and the
+// hook through which a test acts inside it.
 #include "Forms.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
-#include <vector>
 
 #include "FormWindow.h"
+#include "WindowManager.h"
 
 namespace {
+
+// How long the test hook waits for the window system to activate a dialog.
+constexpr int kActivationWaitMs = 5000;
 
 vcl::testing::ModalHook& ModalHookSlot() {
   static vcl::testing::ModalHook hook;
@@ -47,29 +51,27 @@ TModalResult TForm::ShowModal() {
   modalResult_ = mrNone;
 
   QPointer<QWidget> previous = QApplication::activeWindow();
-  // Each window disabled meanwhile, with the control that had its focus:
-  // disabling a window takes the focus away, and it must come back to the
-  // same control afterwards, not to the first one in the tab order.
-  struct Disabled {
-    QPointer<QWidget> window;
-    QPointer<QWidget> focus;
-  };
-  std::vector<Disabled> disabled;
-  if (Application) {
-    for (TForm* other : Application->Forms()) {
-      QWidget* w = other == this ? nullptr : other->Widget();
-      if (w && w->isEnabled()) {
-        disabled.push_back({w, w->focusWidget()});
-        w->setEnabled(false);
-      }
-    }
-  }
+  // The window it was opened from keeps its look and its focused control;
+  // it only takes no input meanwhile (the modal hint below), and the window
+  // manager keeps the dialog above it, raises and minimises the two
+  // together.
+  QPointer<QWidget> owner = vcl::detail::OwnerForNewWindow(Widget());
+  QPointer<QWidget> ownerFocus = owner ? owner->focusWidget() : nullptr;
+  vcl::detail::BelongTo(Widget(), owner, true);
 
   impl_->modal = true;
   Show();
   QPointer<QWidget> guard = Widget();
   if (ModalHookSlot()) {
     QTimer::singleShot(0, Widget(), [this] {
+      // The test acts once the keyboard is in the dialog: Qt calls a window
+      // active as soon as the window it belongs to is, before the window
+      // system has handed it the keyboard.
+      QElapsedTimer waited;
+      waited.start();
+      while (impl_->modal && QApplication::activeWindow() != Widget() &&
+             waited.elapsed() < kActivationWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       if (impl_->modal && ModalHookSlot()) {
         auto hook = ModalHookSlot();
         DispatchEvent([&] { hook(this); });
@@ -89,11 +91,9 @@ TModalResult TForm::ShowModal() {
   impl_->closing = true;
   impl_->window->hide();
   impl_->closing = false;
-  for (Disabled& d : disabled) {
-    if (!d.window) continue;
-    d.window->setEnabled(true);
-    if (d.focus && d.focus->window() == d.window) d.focus->setFocus(Qt::OtherFocusReason);
-  }
+  vcl::detail::BelongTo(Widget(), nullptr, false);
+  if (ownerFocus && owner && ownerFocus->window() == owner)
+    ownerFocus->setFocus(Qt::OtherFocusReason);
   if (previous && previous->isVisible()) {
     previous->raise();
     previous->activateWindow();

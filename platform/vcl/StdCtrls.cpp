@@ -64,6 +64,11 @@ void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
   auto* label = static_cast<QLabel*>(Widget());
   if (!label) return;
+  if (!captionGiven_) {
+    captionGiven_ = true;
+    status_ = caption.empty();
+    if (status_) MarkStatusLabel(label);
+  }
   label->setText(DisplayText(caption));
   if (focusControl_) focusControl_->SetAccessibleLabel(caption_);
   UpdateAccessibleName();
@@ -142,7 +147,12 @@ bool TEdit::ReadOnly() const {
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
-  if (auto* edit = static_cast<QLineEdit*>(Widget())) edit->setReadOnly(readOnly);
+  auto* edit = static_cast<QLineEdit*>(Widget());
+  if (!edit || edit->isReadOnly() == readOnly) return;
+  edit->setReadOnly(readOnly);
+  // A screen reader is told a read-only field is one (Qt's own interface
+  // calls every edit field editable).
+  ForgetAccessibleInterface(edit);
 }
 
 void TEdit::SetColor(uint32_t rgb) {

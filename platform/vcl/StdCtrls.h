@@ -7,7 +7,9 @@ enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 
 // A static text. With AutoSize it sizes itself to its text from its
 // top-left corner; otherwise it keeps its bounds. A label's access key
-// focuses its FocusControl.
+// focuses its FocusControl. A label its form leaves empty is one the
+// program fills in as it runs (a count, a file's facts): a screen reader
+// hears it as a status, each new text once.
 class TLabel : public TControl {
  public:
   TLabel(TComponent* owner, TControl* parent);
@@ -22,7 +24,8 @@ class TLabel : public TControl {
 
  protected:
   void ApplyFont() override;
-  std::string RoleName() const override { return "Label"; }
+  // A status label with no text has nothing to say.
+  std::string RoleName() const override { return status_ ? "" : "Label"; }
   // The text as shown, each stored line end one line break, without the
   // access-key marker.
   std::string AccessibleText() const override;
@@ -30,6 +33,8 @@ class TLabel : public TControl {
  private:
   void Resize();
   std::string caption_;
+  bool captionGiven_ = false;
+  bool status_ = false;
   bool autoSize_ = true;
   TControl* focusControl_ = nullptr;
 };

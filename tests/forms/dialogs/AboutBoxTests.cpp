@@ -22,15 +22,19 @@ class DialogsAboutTest : public DialogsTest {
 
 TEST_F(DialogsAboutTest, OpensModallyWithItsTextsAndTheFocusOnOk) {
   TControl* focused = nullptr;
-  bool mainEnabled = true;
+  bool mainEnabled = false;
+  QWidget* modal = nullptr;
   RunModal(OpenAbout, [&](TForm* form) {
     focused = FocusedControl(form);
     mainEnabled = frmSound->Widget()->isEnabled();
+    modal = QApplication::activeModalWidget();
     EXPECT_TRUE(form->Visible());
   });
   EXPECT_EQ(shownForm, AboutBox);
   EXPECT_EQ(focused, AboutBox->OKButton);
-  EXPECT_FALSE(mainEnabled) << "the main window stays usable under a modal box";
+  // The main window keeps its look; the box is modal over it.
+  EXPECT_TRUE(mainEnabled);
+  EXPECT_EQ(modal, AboutBox->Widget());
   EXPECT_EQ(AboutBox->Caption(), "About");
   EXPECT_EQ(AboutBox->ProductName->Caption(), "Belvane");
   EXPECT_EQ(AboutBox->Version->Caption(), "Version 1.5");

@@ -127,7 +127,8 @@ TEST_F(AccessibilityTest, MainWindow) {
       {m->drvMain, "Drive", QAccessible::ComboBox},
       {m->dirMain, "Directories", QAccessible::List},
       {m->filMain, "Files", QAccessible::List},
-      {m->lblNumWavs, "Total wav's: 2", QAccessible::StaticText},
+      // The two labels the program fills in are statuses.
+      {m->lblNumWavs, "Total wav's: 2", QAccessible::StatusBar},
       {m->pnlCmd, "", QAccessible::Grouping},
       {m->cmdPlay, "Play", QAccessible::Button},
       {m->cmdCopy, "Copy", QAccessible::Button},
@@ -136,7 +137,7 @@ TEST_F(AccessibilityTest, MainWindow) {
       {m->cmdDelete, "Delete", QAccessible::Button},
       {m->cmdClose, "Close", QAccessible::Button},
       // Empty until a file is pointed at: then it reads the file's facts.
-      {m->lblInfo, "Label", QAccessible::StaticText},
+      {m->lblInfo, "", QAccessible::StatusBar},
   };
   CheckNames(m, "Belvane", rows);
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "WidgetTestSupport.h"
 #include "platform/vcl/Buttons.h"
@@ -224,25 +225,37 @@ TEST(WidgetsBitBtnLook, ADisabledCaptionIsGreyedAndEtched) {
   form.Show();
   for (TBitBtn* b : {plain, glyph}) {
     SCOPED_TRACE(b == plain ? "without a glyph" : "with a glyph at a margin");
-    auto count = [&](QRgb colour) {
+    // The pixels of the caption's part of the button (inside its bevel)
+    // that `wanted` picks.
+    auto countIf = [&](const std::function<bool(QRgb)>& wanted) {
       const QImage image = b->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
       int n = 0;
-      // The caption's part of the button, inside its bevel.
       for (int y = 4; y < image.height() - 4; ++y)
         for (int x = 30; x < image.width() - 4; ++x)
-          if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+          if (wanted(image.pixel(x, y))) ++n;
       return n;
+    };
+    auto count = [&](QRgb colour) {
+      return countIf([colour](QRgb p) { return (p & 0xFFFFFF) == (colour & 0xFFFFFF); });
     };
     const QPalette& pal = b->Widget()->palette();
     const QRgb text = pal.color(QPalette::Active, QPalette::ButtonText).rgb();
     const QRgb greyed = pal.color(QPalette::Disabled, QPalette::ButtonText).rgb();
-    const QRgb light = pal.color(QPalette::Disabled, QPalette::Light).rgb();
+    const QColor face = pal.color(QPalette::Disabled, QPalette::Button);
+    const QColor light = pal.color(QPalette::Disabled, QPalette::Light);
     ASSERT_NE(text & 0xFFFFFF, greyed & 0xFFFFFF);
     EXPECT_GT(count(text), 10) << "the enabled caption";
     b->SetEnabled(false);
     EXPECT_EQ(count(text), 0) << "the disabled caption keeps its enabled colour";
     EXPECT_GT(count(greyed), 10) << "no greyed caption";
-    EXPECT_GT(count(light), 10) << "no etch";
+    // The etch: pixels between the face and the light colour, lighter than
+    // the face (the caption's own pixels are darker).
+    const auto etched = [&](QRgb p) {
+      const QColor c(p);
+      return c != face && c.red() >= face.red() && c.red() <= light.red() &&
+             c.green() >= face.green() && c.blue() >= face.blue();
+    };
+    EXPECT_GT(countIf(etched), 10) << "no etch";
   }
 }
 

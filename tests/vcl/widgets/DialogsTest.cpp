@@ -94,7 +94,9 @@ TModalResult Drive(TMsgDlgType type, const TMsgDlgButtons& buttons, Qt::Key key,
     ASSERT_TRUE(
         WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
     seen.box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(seen.box, 5000));
+    // Qt calls a box active as soon as the window it belongs to is; the
+    // keyboard is in the box once it is the application's active window.
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == seen.box; }));
     seen.title = seen.box->windowTitle();
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seen.box))
       seen.role = iface->role();
@@ -183,7 +185,7 @@ TEST(WidgetsMessageDlg, RealBoxIgnoresOtherLetters) {
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget* box = QApplication::activeModalWidget();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == box; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     QTest::qWait(0);
@@ -215,7 +217,7 @@ TModalResult AnswerWith(const Press& press, TModalResult expected,
     ASSERT_TRUE(
         WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == box; }));
     QTest::keyClick(QApplication::focusWidget(), press.typed, press.modifiers);
     if (expected != mrNone) WaitUntil([&] { return !box->isVisible(); });
     if (box->isVisible()) box->done(mrNone);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "WidgetTestSupport.h"
 #include "platform/vcl/Buttons.h"
@@ -166,37 +167,75 @@ struct Dialog {
 TModalResult RunModal(TForm& form, const std::function<void()>& act) {
   ScopedModalHook hook([&](TForm* f) {
     EXPECT_EQ(f, &form);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f->Widget(), 5000));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == f->Widget(); }));
     act();
   });
   return form.ShowModal();
 }
 
-TEST(WidgetsModal, ShowModalDisablesTheOthersAndRestoresEverythingAfter) {
+// The window a dialog is opened from keeps its look and takes no input
+// while the dialog is up: its controls stay enabled and are drawn as before,
+// a click the window system delivers to it does nothing, and the dialog
+// belongs to it (transient for it, modal). Afterwards everything is as it
+// was, clicks included.
+TEST(WidgetsModal, ShowModalKeepsTheOwnersLookAndTakesItsInput) {
   TForm* owner = nullptr;
   TForm* dialog = nullptr;
   Application->CreateForm(owner);
   Application->CreateForm(dialog);
+  owner->SetClientSize(200, 100);
+  auto* button = new TBitBtn(owner, owner);
+  button->SetBounds(10, 10, 100, 30);
+  button->SetCaption("&Play");
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  // The keyboard elsewhere: a focused button is drawn with its focus frame
+  // only while its window is active.
+  auto* edit = new TEdit(owner, owner);
+  edit->SetBounds(10, 50, 100, 24);
   ASSERT_TRUE(ShowActive(*owner));
+  edit->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return edit->Focused(); }));
   int shows = 0;
   dialog->OnShow = [&](TObject*) { ++shows; };
+  auto clickOnButton = [&] {
+    QWindow* window = owner->Widget()->windowHandle();
+    const QPoint at = button->Widget()->mapTo(owner->Widget(), button->Widget()->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  };
+  const QImage before = button->Widget()->grab().toImage();
 
-  bool ownerEnabledDuring = true, dialogVisibleDuring = false;
+  bool ownerEnabledDuring = false, dialogVisibleDuring = false, lookKept = false;
+  QWindow* transientFor = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  int clicksDuring = -1;
   TModalResult resultAtStart = -1;
   auto act = [&] {
-    ownerEnabledDuring = owner->Widget()->isEnabled();
+    ownerEnabledDuring = owner->Widget()->isEnabled() && button->Widget()->isEnabled();
     dialogVisibleDuring = dialog->Widget()->isVisible();
+    lookKept = button->Widget()->grab().toImage() == before;
+    transientFor = dialog->Widget()->windowHandle()->transientParent();
+    modality = dialog->Widget()->windowHandle()->modality();
+    clickOnButton();
+    clicksDuring = clicks;
     resultAtStart = dialog->ModalResult();
     dialog->SetModalResult(mrYes);
   };
   EXPECT_EQ(RunModal(*dialog, act), mrYes);
-  EXPECT_FALSE(ownerEnabledDuring);
+  EXPECT_TRUE(ownerEnabledDuring);
+  EXPECT_TRUE(lookKept) << "the owner is drawn greyed under the dialog";
   EXPECT_TRUE(dialogVisibleDuring);
+  EXPECT_EQ(transientFor, owner->Widget()->windowHandle());
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_EQ(clicksDuring, 0) << "the owner took a click under the dialog";
   EXPECT_EQ(resultAtStart, mrNone);
   EXPECT_FALSE(dialog->Widget()->isVisible());
-  EXPECT_TRUE(owner->Widget()->isEnabled());
-  EXPECT_TRUE(owner->Enabled());
   EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == owner->Widget(); }));
+  // Hidden, the dialog no longer holds the owner.
+  EXPECT_EQ(dialog->Widget()->windowHandle()->modality(), Qt::NonModal);
+  clickOnButton();
+  EXPECT_EQ(clicks, 1);
 
   // A second showing starts again without a result.
   EXPECT_EQ(RunModal(*dialog, act), mrYes);
