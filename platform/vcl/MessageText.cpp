@@ -1,51 +1,71 @@
 #include "MessageText.h"
 
+#include <QFontMetrics>
 #include <QPainter>
-#include <QTextOption>
+#include <QTextBoundaryFinder>
 #include <algorithm>
-#include <cmath>
 
 namespace vcl::detail {
 
+QStringList MessageText::Wrap(const QString& text, const QFont& font, int maxWidth) {
+  const QFontMetrics metrics(font);
+  const auto width = [&](const QString& s) { return metrics.horizontalAdvance(s); };
+  QStringList lines;
+  for (const QString& paragraph : text.split(u'\n')) {
+    QString line;
+    for (const QString& word : paragraph.split(u' ')) {
+      const QString joined = line.isEmpty() ? word : line + u' ' + word;
+      if (width(joined) <= maxWidth) {
+        line = joined;
+        continue;
+      }
+      if (!line.isEmpty() && width(word) <= maxWidth) {
+        lines << line;
+        line = word;
+        continue;
+      }
+      // Longer than a line: it goes on from here, broken where a line is
+      // full, between two of its characters as they are shown.
+      QString rest = line.isEmpty() ? QString() : line + u' ';
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+      qsizetype from = 0;
+      for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        const QString piece = word.mid(from, to - from);
+        if (width(rest + piece) > maxWidth && !rest.trimmed().isEmpty()) {
+          lines << rest.trimmed();
+          rest.clear();
+        }
+        rest += piece;
+        from = to;
+      }
+      line = rest;
+    }
+    lines << line;
+  }
+  return lines;
+}
+
 MessageText::MessageText(const QString& text, const QFont& font, int maxWidth, QWidget* parent)
-    : QLabel(parent), maxWidth_(std::max(1, maxWidth)) {
+    : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setWordWrap(true);
   setText(text);
   setFont(font);
-  QString shown = text;
-  shown.replace(u'\n', QChar::LineSeparator);
-  layout_.setText(shown);
-  layout_.setFont(font);
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout_.setTextOption(option);
-  layout_.beginLayout();
-  qreal y = 0, widest = 0;
-  for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-    line.setLineWidth(maxWidth_);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-    widest = std::max(widest, line.naturalTextWidth());
-  }
-  layout_.endLayout();
-  setFixedSize(static_cast<int>(std::ceil(widest)) + 1, static_cast<int>(std::ceil(y)));
-}
-
-QStringList MessageText::Lines() const {
-  QStringList out;
-  const QString shown = layout_.text();
-  for (int i = 0; i < layout_.lineCount(); ++i) {
-    const QTextLine line = layout_.lineAt(i);
-    out << shown.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  return out;
+  lines_ = Wrap(text, font, std::max(1, maxWidth));
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (const QString& line : lines_) widest = std::max(widest, metrics.horizontalAdvance(line));
+  setFixedSize(widest + 1, static_cast<int>(lines_.size()) * metrics.lineSpacing());
 }
 
 void MessageText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.setFont(font());
   painter.setPen(palette().color(foregroundRole()));
-  layout_.draw(&painter, QPointF(0, 0));
+  const QFontMetrics metrics(font());
+  for (qsizetype i = 0; i < lines_.size(); ++i)
+    painter.drawText(QPoint(0, static_cast<int>(i) * metrics.lineSpacing() + metrics.ascent()),
+                     lines_[i]);
 }
 
 }  // namespace vcl::detail

@@ -3,26 +3,27 @@
 
 #include <QLabel>
 #include <QStringList>
-#include <QTextLayout>
 
 namespace vcl::detail {
 
-// Wrapped at words within `maxWidth` pixels; a word longer than a whole
-// line (a path) is broken only where the line is full. It takes the width
-// of its longest line, so a short message makes a narrow box.
+// Wrapped at its words (spaces) within `maxWidth` pixels; a word longer
+// than a whole line (a path) goes on from where the line stands and is
+// broken only where a line is full. It takes the width of its longest
+// line, so a short message makes a narrow box.
 class MessageText : public QLabel {
  public:
   MessageText(const QString& text, const QFont& font, int maxWidth, QWidget* parent);
   // The lines as laid out, top to bottom.
-  QStringList Lines() const;
-  int MaxWidth() const { return maxWidth_; }
+  const QStringList& Lines() const { return lines_; }
+
+  // The same lines without a widget.
+  static QStringList Wrap(const QString& text, const QFont& font, int maxWidth);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QTextLayout layout_;
-  int maxWidth_;
+  QStringList lines_;
 };
 
 }  // namespace vcl::detail

@@ -166,8 +166,12 @@ std::optional<QMargins> FrameExtents(QWidget* window) {
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
   if (!ManagerSupports(c, root, "_NET_FRAME_EXTENTS")) return std::nullopt;
-  if (auto known = ReadExtents(c, id, extents)) return known;
+  // A window on the screen has its frame; one not yet shown is asked about
+  // afresh, since the frame follows what the window has become meanwhile
+  // (a fixed size has no resize handle).
+  if (window->isVisible()) return ReadExtents(c, id, extents);
   if (!ManagerSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS")) return std::nullopt;
+  xcb_delete_property(c, id, extents);
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;

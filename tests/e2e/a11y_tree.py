@@ -83,7 +83,9 @@ def check_main(seconds):
         fail("panels %s: two or more, none named" % [describe(p) for p in panels])
     if any(n.name == "Panel" for n in nodes):
         fail("something is still named Panel")
-    labels = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL]
+    # The count and the file's facts are filled in as the program runs:
+    # statuses.
+    labels = [n for n in nodes if n.getRole() == pyatspi.ROLE_STATUS_BAR]
     counts = [n for n in labels if n.name == "Total wav's: 2"]
     if len(counts) != 1:
         fail("no count label among %s" % [describe(n) for n in labels])

@@ -483,3 +483,101 @@ e2e_audio_past() {  # offset
   span="$("$E2E_AUDIOSPAN" "$E2E_AUDIO" "$OUT_CHANNELS" "$OUT_RATE" "$1")" || return 1
   [ "$(e2e_field frames "$span")" -gt 0 ]
 }
+
+# ---------------------------------------------------------------------------
+# A real window manager, window-manager hints, read-back colours, what a
+# screen reader hears, and a Wayland compositor.
+
+# Starts openbox on the scenario's X server and waits until it owns the
+# screen (it names itself on the root window).
+e2e_openbox() {
+  command -v openbox >/dev/null || e2e_fail "openbox is not installed (apt-get install openbox)"
+  openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_until "openbox to manage the screen" e2e_wm_named
+}
+e2e_wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The value of a window property as xprop prints it after its name and
+# type ("window id # 0x...", "_NET_WM_STATE_MODAL"); empty when not set.
+e2e_xprop() {  # window-id property
+  xprop -id "$1" "$2" 2>/dev/null | sed -nE 's/^[^(]*\([^)]*\)(:| =) ?//p'
+}
+
+# The X window that the window manager's frame of a client window is (the
+# client's ancestor just below the root), and its geometry "x y w h".
+e2e_frame_geometry() {  # client-window-id
+  local id="$1" parent root
+  while :; do
+    parent="$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')"
+    root="$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')"
+    [ -n "$parent" ] || return 1
+    [ "$parent" = "$root" ] && break
+    id="$parent"
+  done
+  xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# The X ids of the windows the window manager stacks, bottom to top, in
+# decimal (as the screen report gives them).
+e2e_stacking() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' |
+    tr ' ' '\n' | while read -r id; do [ -n "$id" ] && printf '%d\n' "$id"; done
+}
+
+# The contrast of each text region of a screenshot (contrast.py): regions
+# are "name x y w h"; fails with the figures when one is below $2.
+e2e_contrast() {  # screenshot minimum region...
+  local shot="$1" minimum="$2"
+  shift 2
+  /usr/bin/python3 "$E2E_DIR/contrast.py" "$shot" "$minimum" "$@" >"$E2E_OUT/contrast.txt" ||
+    e2e_fail "text below ${minimum}:1 contrast in $shot: $(tr '\n' ';' <"$E2E_OUT/contrast.txt")"
+}
+
+# "name x y w h" of a control from the screen report, for e2e_contrast.
+e2e_region() {  # form control
+  local x y w h visible enabled
+  e2e_until "$1.$2 on the screen" e2e_places place "$1" "$2"
+  read -r x y w h visible enabled <<<"$E2E_GOT"
+  echo "$2 $x $y $w $h"
+}
+
+# Reruns the scenario on a session bus and in a runtime folder of its own,
+# where the accessibility bus puts its socket (and a compositor its own),
+# so that runs side by side never meet. Call first of all.
+e2e_own_session() {  # "$0" "$@"
+  [ -n "${E2E_OWN_SESSION:-}" ] && return 0
+  command -v dbus-run-session >/dev/null ||
+    { echo "FAIL: dbus-run-session is missing (apt-get install dbus)" >&2; exit 1; }
+  local runtime status=0
+  runtime="$(mktemp -d /tmp/belvane-session-XXXXXX)"
+  chmod 700 "$runtime"
+  E2E_OWN_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+}
+
+# Starts a11y_events.py on the accessibility bus, writing what a screen
+# reader is told to $E2E_EVENTS; it listens before the program starts.
+e2e_listen_a11y() {
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is not installed"
+  E2E_EVENTS="$E2E_OUT/events.tsv"
+  : >"$E2E_EVENTS"
+  /usr/bin/python3 "$E2E_DIR/a11y_events.py" "$E2E_EVENTS" 2>"$E2E_OUT/listener.log" &
+  e2e_pids+=($!)
+  e2e_until "the screen reader's listener" grep -q '^listening$' "$E2E_EVENTS"
+}
+
+# The number of lines of $E2E_EVENTS, for e2e_events_since.
+e2e_events_mark() { wc -l <"$E2E_EVENTS"; }
+
+# The events after line $1 of $E2E_EVENTS.
+e2e_events_since() { tail -n "+$(($1 + 1))" "$E2E_EVENTS"; }
+
+# Waits until an event matching an extended regular expression has come
+# after line $1.
+e2e_wait_event() {  # mark regex
+  e2e_until "the screen reader to be told /$2/" e2e_event_after "$1" "$2"
+}
+e2e_event_after() { e2e_events_since "$1" | grep -E "$2"; }

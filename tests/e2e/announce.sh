@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# What a screen reader is told as the user works, read over AT-SPI as it
+# arrives: a click on a file announces the information label once, as a
+# status, with its new text; Tab into a list announces its current entry
+# once; a drive picked in the drive selector announces the selector's new
+# value and no focus move of the lists it rebuilds; opening the destination
+# dialog announces its focused entry once; the rename dialog's "From:"
+# field is read-only and not editable.
+source "$(dirname "$0")/lib.sh"
+e2e_own_session "$0" "$@"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_setup
+e2e_world
+S="$E2E_ROOT/c/sounds"
+mkdir -p "$S/sub" "$E2E_ROOT/d/x"
+e2e_wav "$S/chimes.wav"
+e2e_wav "$S/ding.wav"
+e2e_wav "$E2E_ROOT/d/x.wav"
+e2e_listen_a11y
+e2e_main "$S"
+e2e_wait_event 0 $'^focus:\tlist item\tchimes.wav'
+
+# Each step ends with a focus move a later step makes, so that every event
+# of a step has arrived (they travel in order) before it is looked at.
+count() { e2e_events_since "$1" | sed -n "$2,\$p" | grep -cE "$3" || true; }
+until_line() { e2e_events_since "$1" | grep -nE "$2" | head -n 1 | cut -d: -f1; }
+
+# A click on ding.wav: one status announcement with the file's facts.
+m="$(e2e_events_mark)"
+e2e_click_row "$MAIN" filMain ding.wav
+e2e_keys "$MAIN" Tab  # to Play: closes the step
+e2e_wait_event "$m" $'^focus:\tpush button\tPlay'
+end="$(until_line "$m" $'^focus:\tpush button\tPlay')"
+facts="$(e2e_events_since "$m" | head -n "$end" | grep -c $'accessible-name\tstatus bar\tFilename: ding.wav' || true)"
+[ "$facts" = 1 ] || e2e_fail "the information label was announced $facts times: $(e2e_events_since "$m")"
+e2e_events_since "$m" | head -n "$end" | grep -q $'accessible-name\tlabel\tFilename' &&
+  e2e_fail "the information label is announced as a plain label"
+
+# Shift+Tab back into the file list: its current entry, once, not the list.
+m="$(e2e_events_mark)"
+e2e_keys "$MAIN" shift+Tab
+e2e_keys "$MAIN" shift+Tab  # on to the directory list: closes the step
+e2e_wait_event "$m" $'^focus:\tlist item\tsounds'
+end="$(until_line "$m" $'^focus:\tlist item\tsounds')"
+got="$(e2e_events_since "$m" | head -n $((end - 1)) | grep -E '^focus:' | cut -f2,3 | tr '\t\n' ' ;')"
+[ "$got" = "list item ding.wav;" ] || e2e_fail "Shift+Tab into the file list announced: $got"
+
+# On to the drive selector, then Down picks drive d: the selector's new
+# value, and no focus move while the keyboard stays there.
+m="$(e2e_events_mark)"
+e2e_keys "$MAIN" shift+Tab
+e2e_wait_event "$m" $'^focus:\tcombo box'
+m="$(e2e_events_mark)"
+e2e_keys "$MAIN" Down
+e2e_wait_text "$MAIN" lblInfo "Filename: x.wav*"
+e2e_wait_event "$m" $'accessible-name\tstatus bar\tFilename: x.wav'
+e2e_keys "$MAIN" Tab  # to the directory list: closes the step
+e2e_wait_event "$m" $'^focus:\tlist item\td:\\\\'
+end="$(until_line "$m" $'^focus:\tlist item\td:\\\\')"
+step="$(e2e_events_since "$m" | head -n $((end - 1)))"
+echo "$step" | grep -qE $'^object:property-change:accessible-name\tcombo box\td: ' ||
+  e2e_fail "the drive selector's new value was not announced: $step"
+echo "$step" | grep -E '^focus:|state-changed:focused.*\t1\t' &&
+  e2e_fail "a drive change moved the screen reader's focus: $step"
+
+# The destination dialog: one announcement, its directory list's entry.
+m="$(e2e_events_mark)"
+e2e_click "$MAIN" cmdCopy
+e2e_dest "Copy files"
+e2e_keys "$DLG" Tab  # to the drive selector: closes the step
+e2e_wait_event "$m" $'^focus:\tcombo box'
+end="$(until_line "$m" $'^focus:\tcombo box')"
+got="$(e2e_events_since "$m" | head -n $((end - 1)) | grep -E '^focus:' | cut -f2,3 | tr '\t\n' ' ;')"
+[ "$got" = "list item d:\\;" ] || e2e_fail "opening the dialog announced: $got"
+e2e_keys "$DLG" Escape
+e2e_wait_gone "Copy files"
+
+# The rename dialog's first field is read-only, the second editable.
+e2e_click "$MAIN" cmdRename
+e2e_next_window "Rename file"
+e2e_wait_focus "$WIN_FORM" txtDestName
+/usr/bin/python3 - "$WAIT_SECONDS" <<'PY' || e2e_fail "the rename dialog's fields"
+import sys, time
+import pyatspi
+end = time.monotonic() + float(sys.argv[1])
+while True:
+    fields = {}
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != "belvane":
+            continue
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            if node.getRoleName() == "text":
+                fields[node.name] = node.getState()
+            stack += [c for c in (node.getChildAtIndex(j) for j in range(node.childCount)) if c]
+    if "From:" in fields and "To:" in fields:
+        break
+    if time.monotonic() > end:
+        sys.exit("FAIL: no From: and To: fields among %s" % list(fields))
+    time.sleep(0.2)
+src, dst = fields["From:"], fields["To:"]
+if src.contains(pyatspi.STATE_EDITABLE) or not src.contains(pyatspi.STATE_READ_ONLY):
+    sys.exit("FAIL: From: is editable or not read-only")
+if not dst.contains(pyatspi.STATE_EDITABLE) or dst.contains(pyatspi.STATE_READ_ONLY):
+    sys.exit("FAIL: To: is not editable")
+PY
+e2e_keys "$WIN_FORM" Escape
+e2e_wait_gone "Rename file"
+e2e_keys "$MAIN" alt+f x
+e2e_wait_exit 0
+echo "announce: ok"
