@@ -18,7 +18,9 @@
 #include "WidgetTestSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MessageText.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclQt.h"
 
 using namespace widgets_test;
 using vcl::testing::ShownMessage;
@@ -359,6 +361,68 @@ TEST(WidgetsErrorReport, RealBoxShowsTheTitleAndAnswersOK) {
   Application->SetTitle(oldTitle);
   EXPECT_EQ(title, QStringLiteral("Belvane version 1.5"));
   EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+}
+
+}  // namespace
+
+namespace {
+
+// A message wraps at its spaces within the width; a word longer than a
+// line (a path) goes on from where the line stands and is broken only
+// where a line is full.
+TEST(WidgetsMessageText, WrapsAtWordsAndBreaksALongWordOnlyWhereALineIsFull) {
+  const QFont font = vcl::detail::MapPointFont("MS Sans Serif", 8, true);
+  const QFontMetrics metrics(font);
+  const int width = 300;
+  const QString path = QStringLiteral("C:\\SOUNDS") + QString("\\ABCDEFGH").repeated(12) +
+                       QStringLiteral("\\DING.WAV");
+  struct Case {
+    const char* name;
+    QString text;
+    bool oneLine;
+  } cases[] = {
+      {"short", QStringLiteral("File not renamed!"), true},
+      {"words", QString("Move the file to the folder ").repeated(4).trimmed(), false},
+      {"a path", QStringLiteral("Delete ") + path + QStringLiteral("?"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList lines = vcl::detail::MessageText::Wrap(c.text, font, width);
+    EXPECT_EQ(lines.size() == 1, c.oneLine) << lines.join(u'|').toStdString();
+    QString joined;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(metrics.horizontalAdvance(lines[i]), width) << lines[i].toStdString();
+      // Nothing is lost or added but the spaces the breaks took.
+      joined += lines[i];
+      if (i + 1 < lines.size() && c.text.mid(joined.size(), 1) == u' ') joined += u' ';
+    }
+    EXPECT_EQ(joined, c.text);
+  }
+  // The path starts on the first line and each full line takes as much as fits.
+  const QStringList lines =
+      vcl::detail::MessageText::Wrap(QStringLiteral("Delete ") + path + u'?', font, width);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Delete C:\\SOUNDS"))) << lines[0].toStdString();
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_GT(metrics.horizontalAdvance(lines[i] + lines[i + 1].left(1)), width)
+        << "line " << i << " was broken before it was full";
+}
+
+// The real box's text column is half the screen wide at most, and a long
+// question uses that width rather than wrapping short of it.
+TEST(WidgetsMessageText, TheBoxWrapsAtHalfTheScreenWidth) {
+  const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+  int textWidth = 0;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    for (auto* text : QApplication::activeModalWidget()->findChildren<vcl::detail::MessageText*>())
+      textWidth = text->width();
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+  });
+  MessageDlg("Delete C:\\SOUNDS" + std::string(60, 'X') + std::string(60, 'Y') + "\\DING.WAV?",
+             TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+  EXPECT_LE(textWidth, half + 1);
+  EXPECT_GT(textWidth, half * 9 / 10) << "the text wraps well short of half the screen";
 }
 
 }  // namespace
