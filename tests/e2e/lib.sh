@@ -555,6 +555,8 @@ e2e_own_session() {  # "$0" "$@"
   chmod 700 "$runtime"
   E2E_OWN_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$@" || status=$?
   rm -rf "$runtime"
+  # The run inside cleaned up after itself; this shell started nothing.
+  trap - EXIT
   exit "$status"
 }
 
