@@ -12,33 +12,38 @@
 #include "platform/win16/MMSystem.h"
 
 int main(int argc, char** argv) {
-  // --help, --version and a wrong option end here, before any display is
-  // needed; a folder or file named is kept for the main window.
-  if (const int status = Application->ParseCommandLine(
-          argc, argv, BELVANE_VERSION, "Keeps a collection of WAV sound files in order.");
-      status >= 0)
-    return status;
-  // A drive table the program cannot work with is refused before any
-  // window opens: said on standard error, and in a box for a user who
-  // started the program from a menu.
-  std::string problem = dos::ConfigurationProblem();
-  if (!problem.empty()) {
-    std::string line = problem;
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "belvane: %s\n", line.c_str());
+  {
+    // Starting is one action of the user's: the folders it reads for the
+    // command line and the four windows are read once.
+    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
+    // --help, --version and a wrong option end here, before any display is
+    // needed; a folder or file named is kept for the main window.
+    if (const int status = Application->ParseCommandLine(
+            argc, argv, BELVANE_VERSION, "Keeps a collection of WAV sound files in order.");
+        status >= 0)
+      return status;
+    // A drive table the program cannot work with is refused before any
+    // window opens: said on standard error, and in a box for a user who
+    // started the program from a menu.
+    std::string problem = dos::ConfigurationProblem();
+    if (!problem.empty()) {
+      std::string line = problem;
+      for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+      std::fprintf(stderr, "belvane: %s\n", line.c_str());
+      Application->SetTitle("Belvane version " BELVANE_VERSION);
+      Application->ShowStartFailure(problem);
+      return 2;
+    }
+    Application->Initialize();
+    // The audio device opens in the background, so the first Play is prompt.
+    win16::PrepareSound();
     Application->SetTitle("Belvane version " BELVANE_VERSION);
-    Application->ShowStartFailure(problem);
-    return 2;
+    // The main window first: its FormCreate runs before any dialog exists.
+    Application->CreateForm(frmSound);
+    Application->CreateForm(frmCopy);
+    Application->CreateForm(AboutBox);
+    Application->CreateForm(frmRename);
   }
-  Application->Initialize();
-  // The audio device opens in the background, so the first Play is prompt.
-  win16::PrepareSound();
-  Application->SetTitle("Belvane version " BELVANE_VERSION);
-  // The main window first: its FormCreate runs before any dialog exists.
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
   return Application->Run();
 }

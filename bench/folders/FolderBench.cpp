@@ -153,13 +153,16 @@ void WaitPainted(QWidget* w, PaintWatch& watch) {
 // As the program starts (app/main.cpp): the four windows in their order, the
 // main one shown; reports once it has been painted.
 int ProgramChild(bool memory) {
-  Application->Initialize();
-  win16::PrepareSound();
-  Application->SetTitle("Belvane version 1.5");
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
+  {
+    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
+    Application->Initialize();
+    win16::PrepareSound();
+    Application->SetTitle("Belvane version 1.5");
+    Application->CreateForm(frmSound);
+    Application->CreateForm(frmCopy);
+    Application->CreateForm(AboutBox);
+    Application->CreateForm(frmRename);
+  }
   PaintWatch watch;
   frmSound->Widget()->installEventFilter(&watch);
   frmSound->Show();

@@ -185,13 +185,16 @@ class PaintWatch : public QObject {
 // As the program starts (app/main.cpp): the four windows in their order, the
 // main one shown; prints what it lists once it has been painted.
 int ProgramChild() {
-  Application->Initialize();
-  win16::PrepareSound();
-  Application->SetTitle("Belvane version 1.5");
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
+  {
+    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
+    Application->Initialize();
+    win16::PrepareSound();
+    Application->SetTitle("Belvane version 1.5");
+    Application->CreateForm(frmSound);
+    Application->CreateForm(frmCopy);
+    Application->CreateForm(AboutBox);
+    Application->CreateForm(frmRename);
+  }
   PaintWatch watch;
   frmSound->Widget()->installEventFilter(&watch);
   frmSound->Show();
@@ -325,13 +328,16 @@ double PlayMs(int row) {
 // Deletes the windows however the run ends, before the drives they show.
 struct Windows {
   Windows() {
-    Application->Initialize();
-    win16::PrepareSound();
-    Application->SetTitle("Belvane version 1.5");
-    Application->CreateForm(frmSound);
-    Application->CreateForm(frmCopy);
-    Application->CreateForm(AboutBox);
-    Application->CreateForm(frmRename);
+    {
+      const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
+      Application->Initialize();
+      win16::PrepareSound();
+      Application->SetTitle("Belvane version 1.5");
+      Application->CreateForm(frmSound);
+      Application->CreateForm(frmCopy);
+      Application->CreateForm(AboutBox);
+      Application->CreateForm(frmRename);
+    }
     frmSound->Show();
     QApplication::processEvents();
   }

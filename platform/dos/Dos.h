@@ -121,7 +121,10 @@ int ChangeDrive(char drive);
 // that opened it), and each sees the folders afresh.
 class ActionScope {
  public:
-  ActionScope();
+  // kHoldsNested: what runs inside it is part of this action even where it
+  // opens actions of its own (the program's start, which creates windows).
+  enum Nesting { kOwnAction, kHoldsNested };
+  explicit ActionScope(Nesting nesting = kOwnAction);
   ~ActionScope();
   ActionScope(const ActionScope&) = delete;
   ActionScope& operator=(const ActionScope&) = delete;

@@ -91,7 +91,13 @@ void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
     }
     history.kept = &kept;
   }
-  history.ageOf = [&](uint32_t i) { return AgeOf(dirFd, std::string(hostNames[i]).c_str()); };
+  // On a network drive a look at an entry is a round trip: there the inode
+  // the listing gave tells the age (the server hands out inodes as files
+  // come), at no cost.
+  if (f.stampedElsewhere)
+    history.ageOf = [&](uint32_t i) { return EntryAge{-1, f.inodes[i]}; };
+  else
+    history.ageOf = [&](uint32_t i) { return AgeOf(dirFd, std::string(hostNames[i]).c_str()); };
   std::vector<ShortName> dosNames;
   AssignShortNames(hostNames, dosNames, history);
   for (size_t i = 0; i < f.entries.size(); ++i) {
@@ -143,6 +149,8 @@ int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
     return FromErrno(err);
   }
   f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim, self.st_size};
+  f->hostDir = hostDir;
+  f->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   bool leftovers = false;
   f->stampedElsewhere = StampedElsewhere(fd);
   while (dirent* e = readdir(dir)) {

@@ -26,6 +26,7 @@
 // one handed out, so a name never moves from one file to another while the
 // program runs.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -47,13 +48,15 @@ std::mutex g_foldersMutex;
 struct Kept {
   std::shared_ptr<const Folder> folder;
   uint64_t lastUse = 0;
-  bool current = true;  // false once the program changed the folder
+  bool current = true;     // false once the program changed the folder
+  uint64_t checkedIn = 0;  // the action whose first look found it unchanged
 };
 
 struct FolderStore {
   std::vector<Kept> kept;
   int actionDepth = 0;
-  uint64_t action = 1;  // moves at the start and the end of every action
+  int holdingDepth = 0;  // of the action that holds those inside it, 0 none
+  uint64_t action = 1;   // moves at the start and the end of every action
   std::vector<std::shared_ptr<const Folder>> pinned;  // the one listed last at the back
   uint64_t uses = 0;
   std::function<timespec()> clock;
@@ -136,6 +139,10 @@ void KeepLocked(std::shared_ptr<const Folder> fresh) {
 
 }  // namespace
 
+Folder::~Folder() {
+  if (fd >= 0) close(fd);
+}
+
 bool FolderKey::Unchanged(const struct stat& st) const {
   return SameFolder(st) && SameStamp(mtime, st.st_mtim) && SameStamp(ctime, st.st_ctim) &&
          size == st.st_size;
@@ -152,6 +159,21 @@ const FolderEntry* Folder::Find(std::string_view dosName) const {
 }
 
 int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
+  {
+    // A folder looked at once in this action stands for the rest of it:
+    // a change another program makes meanwhile is seen by the next action.
+    std::lock_guard lock(g_foldersMutex);
+    FolderStore& s = Store();
+    if (s.actionDepth > 0) {
+      for (Kept& k : s.kept) {
+        if (k.current && k.checkedIn == s.action && k.folder->hostDir == hostDir) {
+          k.lastUse = ++s.uses;
+          out = k.folder;
+          return kOk;
+        }
+      }
+    }
+  }
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
@@ -165,6 +187,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
       const bool sameAction = s.actionDepth > 0 && k.folder->action == s.action;
       if (k.current && k.folder->key.Unchanged(st) && (k.folder->trusted || sameAction)) {
         k.lastUse = ++s.uses;
+        if (s.actionDepth > 0 && k.folder->hostDir == hostDir) k.checkedIn = s.action;
         out = k.folder;
         return kOk;
       }
@@ -192,10 +215,12 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
     fresh->trusted = true;
   out = fresh;
   std::lock_guard lock(g_foldersMutex);
-  fresh->action = Store().action;
+  FolderStore& s = Store();
+  fresh->action = s.action;
   // Kept even when it cannot be trusted: its names are carried into the
   // next reading, and it stands for the folder for the rest of the action.
   KeepLocked(std::move(fresh));
+  if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
   return kOk;
 }
 
@@ -215,16 +240,23 @@ void EntryChanged(const std::string& hostPath) {
   FolderChanged(slash == 0 ? "/" : hostPath.substr(0, slash));
 }
 
-void BeginAction() {
+void BeginAction(bool holdsNested) {
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();
   ++s.actionDepth;
+  if (s.holdingDepth != 0) return;
+  if (holdsNested) s.holdingDepth = s.actionDepth;
   ++s.action;
 }
 
 void EndAction() {
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();
+  if (s.holdingDepth != 0 && s.actionDepth > s.holdingDepth) {
+    --s.actionDepth;
+    return;
+  }
+  if (s.holdingDepth == s.actionDepth) s.holdingDepth = 0;
   --s.actionDepth;
   ++s.action;
 }
@@ -283,8 +315,8 @@ void SetMonotonicClock(std::function<int64_t()> clock) {
 
 }  // namespace detail
 
-ActionScope::ActionScope() {
-  detail::BeginAction();
+ActionScope::ActionScope(Nesting nesting) {
+  detail::BeginAction(nesting == kHoldsNested);
 }
 
 ActionScope::~ActionScope() {

@@ -157,6 +157,13 @@ class NameIndex {
 };
 
 struct Folder {
+  Folder() = default;
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  std::string hostDir;  // the host path it was read at
+  int fd = -1;          // the folder itself, for looks at its entries without a walk
   FolderKey key;
   bool trusted = false;           // stands for the folder while its key holds
   bool stampedElsewhere = false;  // its times come from another machine's clock
@@ -195,8 +202,9 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
 void FolderChanged(const std::string& hostDir);
 void EntryChanged(const std::string& hostPath);
 void ForgetFolders();
-// The user's action begins or ends (ActionScope).
-void BeginAction();
+// The user's action begins or ends (ActionScope); `holdsNested`: the
+// actions it runs are part of it.
+void BeginAction(bool holdsNested);
 void EndAction();
 // The user's action under way, 0 outside one; each has its own number.
 uint64_t CurrentAction();

@@ -128,9 +128,10 @@ bool FindResolved(const std::string& key, std::string& hostDir) {
     if (it == resolved.end()) return false;
     found = *it;
   }
-  struct stat st;
-  if (stat(found.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != found.dev ||
-      st.st_ino != found.ino)
+  // The folder's snapshot looks at the folder anyway (once an action): the
+  // same look tells whether the path still leads to it.
+  std::shared_ptr<const Folder> f;
+  if (ReadFolder(found.hostDir, f) != kOk || f->key.dev != found.dev || f->key.ino != found.ino)
     return false;
   hostDir = found.hostDir;
   return true;

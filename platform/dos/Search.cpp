@@ -71,11 +71,18 @@ bool Passes(uint8_t attr, uint8_t mask) {
 
 // A search's entry with what the file itself says now: size, stamp and
 // attributes from one stat of it. False when it has gone.
+// One stat of an entry, through the folder the reading holds open where it
+// can: no walk from the root (on a network drive, a round trip a folder).
+bool StatOfEntry(const std::string& hostDir, const Folder& f, std::string_view host,
+                 struct stat& st) {
+  if (f.fd >= 0) return StatEntry(f.fd, std::string(host).c_str(), st);
+  return StatEntry(AT_FDCWD, JoinHost(hostDir, std::string(host)).c_str(), st);
+}
+
 bool Describe(const std::string& hostDir, const Folder& f, const FolderEntry& fe, Entry& out) {
   const std::string_view host = f.HostName(fe);
-  const std::string path = JoinHost(hostDir, std::string(host));
   struct stat st;
-  if (!StatEntry(AT_FDCWD, path.c_str(), st)) return false;
+  if (!StatOfEntry(hostDir, f, host, st)) return false;
   out.dosName.assign(Folder::DosName(fe));
   out.hostName.assign(host);
   out.attr = AttributesOf(st, host);
@@ -91,7 +98,7 @@ int KindOf(const std::string& hostDir, const Folder& f, const FolderEntry& fe) {
   if (!(fe.kind & kFollowsLink)) return fe.kind;
   const std::string_view host = f.HostName(fe);
   struct stat st;
-  if (!StatEntry(AT_FDCWD, JoinHost(hostDir, std::string(host)).c_str(), st)) return kGone;
+  if (!StatOfEntry(hostDir, f, host, st)) return kGone;
   return AttributesOf(st, host) & ~faReadOnly;
 }
 

@@ -252,4 +252,26 @@ TEST_F(ForeignFolder, WithinOneActionTheFolderIsReadOnce) {
   EXPECT_EQ(ListAt(100.3, one), 1);
 }
 
+// The actions the program's start runs are part of it: the folder is read
+// once for all of them. A look at a folder in one action costs nothing more
+// in the same action, not even a look at the folder.
+TEST_F(ForeignFolder, TheStartIsOneActionAndALookCostsNothingTwice) {
+  const std::vector<std::string> one{"bell.wav"};
+  {
+    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
+    EXPECT_EQ(ListAt(100.0, one), 1);
+    {
+      const dos::ActionScope windowMade;
+      EXPECT_EQ(ListAt(100.1, one), 0);
+    }
+    const auto before = fuse.Requests();
+    EXPECT_EQ(ListAt(100.2, one), 0);
+    EXPECT_EQ(fuse.Requests(), before) << "a second look in one action asked the server";
+  }
+  {
+    const dos::ActionScope click;
+    EXPECT_EQ(ListAt(100.3, one), 1) << "the next action reads the provisional folder again";
+  }
+}
+
 }  // namespace

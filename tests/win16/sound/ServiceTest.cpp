@@ -82,14 +82,19 @@ TEST(SndUnplayableNames, GiveTheChimeOrNothing) {
       "C:\\SOUNDS\\PIPE.WAV",
       "C:\\SOUNDS\\*.WAV",
   };
-  const int descriptors = OpenDescriptors();
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(sndPlaySound(name, SND_ASYNC | SND_NODEFAULT));
-    EXPECT_FALSE(win16::testing::SoundIsPlaying());
-    EXPECT_TRUE(sndPlaySound(name, SND_ASYNC));
-    EXPECT_TRUE(win16::testing::SoundIsPlaying());
-    sndPlaySound(nullptr, 0);
+  // Twice: the first round leaves the folders' snapshots, which hold their
+  // folders open; the second must leave nothing more.
+  int descriptors = 0;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) descriptors = OpenDescriptors();
+    for (const char* name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(sndPlaySound(name, SND_ASYNC | SND_NODEFAULT));
+      EXPECT_FALSE(win16::testing::SoundIsPlaying());
+      EXPECT_TRUE(sndPlaySound(name, SND_ASYNC));
+      EXPECT_TRUE(win16::testing::SoundIsPlaying());
+      sndPlaySound(nullptr, 0);
+    }
   }
   EXPECT_EQ(OpenDescriptors(), descriptors) << "a failed open left a descriptor behind";
 }
