@@ -14,9 +14,79 @@ namespace win16 {
 
 namespace {
 
+// The file as libsndfile reads it: through one buffer of large reads, so a
+// header read a few bytes at a time costs one read of the file, and its
+// length from the one look taken when it was opened. On a network drive
+// each read and each look at a file is a round trip.
+class BufferedFile {
+ public:
+  BufferedFile(int fd, sf_count_t size) : fd_(fd), size_(size) {}
+  ~BufferedFile() { ::close(fd_); }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  static SF_VIRTUAL_IO Io() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* self) { return static_cast<BufferedFile*>(self)->size_; };
+    io.seek = [](sf_count_t offset, int whence, void* self) {
+      return static_cast<BufferedFile*>(self)->Seek(offset, whence);
+    };
+    io.read = [](void* out, sf_count_t count, void* self) {
+      return static_cast<BufferedFile*>(self)->Read(static_cast<char*>(out), count);
+    };
+    io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    io.tell = [](void* self) { return static_cast<BufferedFile*>(self)->pos_; };
+    return io;
+  }
+
+ private:
+  static constexpr sf_count_t kBlock = 64 * 1024;
+
+  sf_count_t Seek(sf_count_t offset, int whence) {
+    const sf_count_t base = whence == SEEK_CUR ? pos_ : whence == SEEK_END ? size_ : 0;
+    if (base + offset < 0) return -1;
+    pos_ = base + offset;
+    return pos_;
+  }
+  sf_count_t Read(char* out, sf_count_t count) {
+    sf_count_t done = 0;
+    while (done < count) {
+      if (pos_ < bufferAt_ || pos_ >= bufferAt_ + sf_count_t(buffer_.size())) {
+        if (!Fill()) break;
+        continue;
+      }
+      const sf_count_t from = pos_ - bufferAt_;
+      const sf_count_t n = std::min(count - done, sf_count_t(buffer_.size()) - from);
+      std::memcpy(out + done, buffer_.data() + from, size_t(n));
+      done += n;
+      pos_ += n;
+    }
+    return done;
+  }
+  // The block holding the position; false at the end or on a failed read.
+  bool Fill() {
+    buffer_.resize(size_t(kBlock));
+    const ssize_t got = ::pread(fd_, buffer_.data(), size_t(kBlock), off_t(pos_));
+    if (got <= 0) {
+      buffer_.clear();
+      return false;
+    }
+    buffer_.resize(size_t(got));
+    bufferAt_ = pos_;
+    return true;
+  }
+
+  int fd_;
+  sf_count_t size_;
+  sf_count_t pos_ = 0;
+  sf_count_t bufferAt_ = 0;
+  std::vector<char> buffer_;
+};
+
 class WavFileSource : public SoundSource {
  public:
-  WavFileSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {
+  WavFileSource(SNDFILE* file, const SF_INFO& info, std::unique_ptr<BufferedFile> data)
+      : file_(file), info_(info), data_(std::move(data)) {
     if (info_.channels > kMaxStreamChannels)
       channels_ = 2;
     else
@@ -57,6 +127,7 @@ class WavFileSource : public SoundSource {
 
   SNDFILE* file_;
   SF_INFO info_;
+  std::unique_ptr<BufferedFile> data_;  // what file_ reads; closed after it
   int channels_;
   std::vector<float> raw_;
 };
@@ -106,12 +177,11 @@ std::unique_ptr<SoundSource> OpenWavFile(const std::string& hostPath, std::strin
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
+  auto data = std::make_unique<BufferedFile>(fd, sf_count_t(st.st_size));
   SF_INFO info{};
-  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-  if (!file) {
-    const std::string text = sf_strerror(nullptr);
-    return fail(text);  // sf_open_fd closes the descriptor when it fails
-  }
+  SF_VIRTUAL_IO io = BufferedFile::Io();
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, data.get());
+  if (!file) return fail(sf_strerror(nullptr));
   if (!IsWavContainer(info.format)) {
     sf_close(file);
     return fail("not a WAV file");
@@ -120,7 +190,7 @@ std::unique_ptr<SoundSource> OpenWavFile(const std::string& hostPath, std::strin
     sf_close(file);
     return fail("unsupported channel count or sample rate");
   }
-  return std::make_unique<WavFileSource>(file, info);
+  return std::make_unique<WavFileSource>(file, info, std::move(data));
 }
 
 std::unique_ptr<SoundSource> OpenDefaultChime() {
