@@ -166,6 +166,18 @@ std::string DosPathOfHostPath(const std::string& hostPath);
 // Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /
 // kInvalidDrive.
 int ResolveExisting(const std::string& dosPath, std::string& hostPath);
+// Opens an existing regular file named by a DOS path for reading, as a
+// player does: no share lock, never waiting on a pipe (O_NONBLOCK), found as
+// ResolveExisting finds it and opened through the folder the DOS view holds
+// open (on a network drive, no walk from the root). The descriptor is the
+// caller's to close; the host name is the entry's own, the size the opened
+// file's.
+struct OpenedFile {
+  int fd = -1;
+  std::string hostName;
+  int64_t size = 0;
+};
+Result<OpenedFile> OpenForReading(const std::string& dosPath);
 // Host path at which a new entry named by a DOS path is to be created: the
 // directory must exist; the last part keeps the case it was given. When an
 // entry already answers to the name, its host path is returned and `exists`

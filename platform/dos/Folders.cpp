@@ -137,6 +137,37 @@ void KeepLocked(std::shared_ptr<const Folder> fresh) {
   }
 }
 
+// On a network drive a look at a folder by its path is a round trip for
+// every folder on the way: a folder read there is looked at through the
+// descriptor its reading keeps, one round trip. A rename or removal of the
+// folder moves its change time or takes its last link, and the look by
+// path follows. True when the kept reading stands for the folder.
+bool LookThroughKeptFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
+  std::shared_ptr<const Folder> kept;
+  {
+    std::lock_guard lock(g_foldersMutex);
+    for (const Kept& k : Store().kept)
+      if (k.current && k.folder->stampedElsewhere && k.folder->fd >= 0 &&
+          k.folder->hostDir == hostDir)
+        kept = k.folder;
+  }
+  if (!kept) return false;
+  struct stat st;
+  if (fstat(kept->fd, &st) != 0 || st.st_nlink == 0 || !kept->key.Unchanged(st)) return false;
+  std::lock_guard lock(g_foldersMutex);
+  FolderStore& s = Store();
+  for (Kept& k : s.kept) {
+    if (k.folder != kept || !k.current) continue;
+    const bool sameAction = s.actionDepth > 0 && kept->action == s.action;
+    if (!kept->trusted && !sameAction) return false;
+    k.lastUse = ++s.uses;
+    if (s.actionDepth > 0) k.checkedIn = s.action;
+    out = kept;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Folder::~Folder() {
@@ -174,6 +205,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
       }
     }
   }
+  if (LookThroughKeptFolder(hostDir, out)) return kOk;
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
@@ -222,6 +254,14 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   KeepLocked(std::move(fresh));
   if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
   return kOk;
+}
+
+std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir) {
+  std::lock_guard lock(g_foldersMutex);
+  const auto& kept = Store().kept;
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (it->folder->hostDir == hostDir) return it->folder;
+  return nullptr;
 }
 
 void FolderChanged(const std::string& hostDir) {

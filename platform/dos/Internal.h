@@ -197,6 +197,9 @@ int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
 // key says it is unchanged, else a new reading. 0, or kPathNotFound / the
 // error of reading it.
 int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
+// The newest reading kept of the folder at a host path, looked at or not;
+// nullptr when there is none.
+std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir);
 // The program changed the folder (or the folder of an entry): its snapshot
 // is read again at the next look (the names it handed out stay).
 void FolderChanged(const std::string& hostDir);
@@ -251,6 +254,9 @@ int DosNameInHostDir(const std::string& hostDir, const std::string& hostName, st
 int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir);
 // Drops what ResolveDirectory keeps of directories resolved lately.
 void ForgetResolvedPaths();
+// The host folder a path's parts were last resolved to, without a look at
+// it; false when it was not resolved lately.
+bool LastResolved(const DosPath& path, size_t count, std::string& hostDir);
 // Maps an absolute host path onto the drive table: the DOS path of the
 // drive whose root holds it (longest root wins); "" when none does.
 std::string DosPathOfHost(const std::string& realHostPath);

@@ -1,6 +1,8 @@
 // Expanding DOS names and resolving them onto host paths.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -178,6 +180,23 @@ bool DriveRootReady(const DriveState& ds) {
 
 }  // namespace
 
+bool LastResolved(const DosPath& path, size_t count, std::string& hostDir) {
+  if (count == 0) {
+    const DriveState* ds = FindDriveState(path.drive);
+    if (!ds) return false;
+    hostDir = ds->drive.hostRoot;
+    return true;
+  }
+  const std::string key = DosPathKey(path, count);
+  std::lock_guard lock(g_resolvedMutex);
+  for (const ResolvedDirectory& r : Resolved()) {
+    if (r.dosPath != key) continue;
+    hostDir = r.hostDir;
+    return true;
+  }
+  return false;
+}
+
 void ForgetResolvedPaths() {
   std::lock_guard lock(g_resolvedMutex);
   Resolved().clear();
@@ -287,6 +306,64 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   if (rc != kOk) return rc == kFileNotFound ? kFileNotFound : rc;
   hostPath = JoinHost(dir, hostName);
   return kOk;
+}
+
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// Opens an entry of a reading through the folder it holds open, and takes
+// the look at the opened file a reader needs anyway: kAccessDenied (and
+// nothing open) when it is not a regular file, kFileNotFound when it is not
+// the file `inode` names (where one is asked for).
+ErrorCode OpenEntry(const Folder& f, const std::string& hostDir, const FolderEntry& e,
+                    uint64_t inode, OpenedFile& opened) {
+  opened.hostName.assign(f.HostName(e));
+  opened.fd = f.fd >= 0 ? openat(f.fd, opened.hostName.c_str(), kReadFlags)
+                        : open(JoinHost(hostDir, opened.hostName).c_str(), kReadFlags);
+  if (opened.fd < 0) return FromErrno(errno, Transfer::kRead);
+  struct stat st;
+  ErrorCode rc = kOk;
+  if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    rc = kAccessDenied;
+  else if (inode != 0 && st.st_ino != inode)
+    rc = kFileNotFound;
+  if (rc != kOk) {
+    close(opened.fd);
+    opened.fd = -1;
+    return rc;
+  }
+  opened.size = int64_t(st.st_size);
+  return kOk;
+}
+
+}  // namespace
+
+Result<OpenedFile> OpenForReading(const std::string& dosPath) {
+  DosPath p = Expand(dosPath);
+  if (p.parts.empty()) return {kAccessDenied};
+  const std::string last = ascii::Upper(p.parts.back());
+  if (!IsValidDosName(last)) return {kFileNotFound};
+  OpenedFile opened;
+  // A file a list showed is opened through the reading the list was made
+  // from, with no look at its folder: the opened file itself tells whether
+  // it is the file listed (its inode). On a network drive that saves the
+  // round trips of the folder's look.
+  std::string dir;
+  if (LastResolved(p, p.parts.size() - 1, dir)) {
+    const std::shared_ptr<const Folder> f = LastReadingAt(dir);
+    const FolderEntry* e = f && f->fd >= 0 ? f->Find(last) : nullptr;
+    if (e && IsListedFile(*f, e, last) && f->Inode(*e) != 0 &&
+        OpenEntry(*f, dir, *e, f->Inode(*e), opened) == kOk)
+      return {kOk, std::move(opened)};
+  }
+  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return {AsError(rc)};
+  std::shared_ptr<const Folder> f;
+  if (int rc = ReadFolder(dir, f)) return {AsError(rc)};
+  const FolderEntry* e = f->Find(last);
+  if (!IsListedFile(*f, e, last) || !e) return {kFileNotFound};
+  if (const ErrorCode rc = OpenEntry(*f, dir, *e, 0, opened)) return {rc};
+  return {kOk, std::move(opened)};
 }
 
 int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists) {

@@ -90,10 +90,12 @@ bool Engine::Play(const std::string& name, UINT flags) {
   }
   std::unique_ptr<Playback> next;
   if (!name.empty()) {
-    std::string hostPath;
-    if (dos::ResolveExisting(name, hostPath) == dos::kOk) {
-      next = FirstBlock(OpenWavFile(hostPath));
-      if (next) next->title = StreamTitle(hostPath);
+    // Opened through the folder the DOS view holds open: on a network
+    // drive no walk from the root.
+    const dos::Result<dos::OpenedFile> file = dos::OpenForReading(name);
+    if (file.ok()) {
+      next = FirstBlock(OpenWavFile(file.value.fd, file.value.size));
+      if (next) next->title = StreamTitle(file.value.hostName);
     }
   }
   if (!next) {

@@ -174,10 +174,20 @@ std::unique_ptr<SoundSource> OpenWavFile(const std::string& hostPath, std::strin
     ::close(fd);
     return fail("not a regular file");
   }
+  return OpenWavFile(fd, int64_t(st.st_size), why);
+}
+
+std::unique_ptr<SoundSource> OpenWavFile(int fd, int64_t size, std::string* why) {
+  auto fail = [&](const std::string& text) -> std::unique_ptr<SoundSource> {
+    if (why) *why = text;
+    return nullptr;
+  };
+  // Reads wait for data from here on (the file is regular; O_NONBLOCK only
+  // kept the open from waiting on a pipe).
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
-  auto data = std::make_unique<BufferedFile>(fd, sf_count_t(st.st_size));
+  auto data = std::make_unique<BufferedFile>(fd, sf_count_t(size));
   SF_INFO info{};
   SF_VIRTUAL_IO io = BufferedFile::Io();
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, data.get());

@@ -2,6 +2,7 @@
 // block while it plays, or the built-in chime.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ constexpr int kMaxRate = 768000;
 // pipe or a device never blocks the caller. nullptr when it is not a WAV
 // file that can be played; `why` then says what was wrong.
 std::unique_ptr<SoundSource> OpenWavFile(const std::string& hostPath, std::string* why = nullptr);
+// The same for a regular file already open for reading, of `size` bytes,
+// which it takes over (closed with the source, or at once when the file
+// cannot be played).
+std::unique_ptr<SoundSource> OpenWavFile(int fd, int64_t size, std::string* why = nullptr);
 
 // The default chime.
 std::unique_ptr<SoundSource> OpenDefaultChime();

@@ -264,6 +264,8 @@ TEST_F(ListedFiles, AListedNameWhoseFileWasReplacedIsNotFound) {
     ASSERT_EQ(listed.size(), 1u);
     const std::string name = dos::ascii::Upper(listed[0]);
     c.change(*this);
+    // First, before any other look at the folder: what a player opens.
+    EXPECT_FALSE(dos::OpenForReading("C:\\A\\" + name).ok()) << "a player would open it";
     EXPECT_EQ(Resolve(name), "error 2");
     EXPECT_EQ(dos::DeleteEntry("C:\\A\\" + name), dos::kFileNotFound);
     EXPECT_FALSE(dos::OpenFile("C:\\A\\" + name, dos::kRead).ok());
@@ -272,6 +274,10 @@ TEST_F(ListedFiles, AListedNameWhoseFileWasReplacedIsNotFound) {
     // Listed again, the name is the new file's.
     ASSERT_EQ(List(), listed);
     EXPECT_EQ(Resolve(name), c.nowHost);
+    const dos::Result<dos::OpenedFile> played = dos::OpenForReading("C:\\A\\" + name);
+    ASSERT_TRUE(played.ok());
+    EXPECT_EQ(played.value.hostName, c.nowHost);
+    close(played.value.fd);
   }
 }
 
