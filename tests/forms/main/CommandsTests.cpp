@@ -256,7 +256,10 @@ TEST_F(CommandsTest, EveryWayOfClosingEndsTheLoopAndDestroysTheWindows) {
         c.close();
       });
       const int status = Application->Run();
-      std::_Exit(Application->Forms().empty() ? status : 4);
+      const int code = Application->Forms().empty() ? status : 4;
+      // _Exit runs no destructors: the child's drives go by hand.
+      drives.reset();
+      std::_Exit(code);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
   }
