@@ -23,9 +23,7 @@
 // library's folder that nobody is writing to has.
 #include <fcntl.h>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -46,6 +44,7 @@
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "bench/support/ProgramStart.h"
 #include "bench/support/Samples.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
@@ -59,7 +58,6 @@
 #include "tests/support/WavFiles.h"
 #include "tests/support/WidgetInput.h"
 
-extern char** environ;
 
 namespace {
 
@@ -68,6 +66,7 @@ using namespace std::chrono_literals;
 
 using bench::Median;
 using bench::Ms;
+using bench::PaintWatch;
 
 bench::Figures g_figures;
 
@@ -131,21 +130,8 @@ double FindSortMs(const std::string& hostDir, long wavs) {
   return Median(runs);
 }
 
-// Reports the first paint of a widget.
-class PaintWatch : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return QObject::eventFilter(o, e);
-  }
-};
-
-void WaitPainted(QWidget* w, PaintWatch& watch) {
-  const auto until = Clock::now() + 60s;
-  while (!watch.painted && Clock::now() < until) QApplication::processEvents();
-  if (!watch.painted) Fail("the window was never painted");
-  (void)w;
+void WaitPainted(const PaintWatch& watch) {
+  if (!bench::WaitPainted(watch, 60s)) Fail("the window was never painted");
 }
 
 // --- Children: start-up and memory -------------------------------------------
@@ -153,20 +139,11 @@ void WaitPainted(QWidget* w, PaintWatch& watch) {
 // As the program starts (app/main.cpp): the four windows in their order, the
 // main one shown; reports once it has been painted.
 int ProgramChild(bool memory) {
-  {
-    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
-    Application->Initialize();
-    win16::PrepareSound();
-    Application->SetTitle("Belvane version 1.5");
-    Application->CreateForm(frmSound);
-    Application->CreateForm(frmCopy);
-    Application->CreateForm(AboutBox);
-    Application->CreateForm(frmRename);
-  }
+  bench::CreateProgramWindows();
   PaintWatch watch;
   frmSound->Widget()->installEventFilter(&watch);
   frmSound->Show();
-  WaitPainted(frmSound->Widget(), watch);
+  WaitPainted(watch);
   if (!memory) {
     std::printf("painted %d\n", frmSound->filMain->Count());
   } else {
@@ -197,7 +174,7 @@ int PlainListChild(const std::string& namesFile) {
   list.installEventFilter(&watch);
   list.viewport()->installEventFilter(&watch);
   list.show();
-  WaitPainted(&list, watch);
+  WaitPainted(watch);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   std::printf("rss %ld %ld %d\n", bench::StatusKiB("VmHWM:"), bench::StatusKiB("VmRSS:"),
               list.count());
@@ -208,42 +185,10 @@ int PlainListChild(const std::string& namesFile) {
 // Runs this program again with `args` in `cwd`; returns the time until its
 // first line came and the line.
 double RunChild(const std::vector<std::string>& args, const std::string& cwd, std::string& line) {
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) Fail("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  std::vector<std::string> all{"/proc/self/exe"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) Fail("readlink");
-  exe[n] = 0;
-  pid_t pid;
-  const auto start = Clock::now();
-  if (posix_spawn(&pid, exe, &actions, nullptr, argv.data(), environ) != 0) Fail("spawn");
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  line.clear();
-  char c;
-  double ms = -1;
-  while (read(pipefd[0], &c, 1) == 1) {
-    if (c == '\n') {
-      ms = Ms(Clock::now() - start);
-      break;
-    }
-    line += c;
-  }
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (ms < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    Fail("child " + args.front() + " in " + cwd);
-  return ms;
+  const bench::ChildLine r = bench::RunSelf(args, cwd);
+  if (!r.ok) Fail("child " + args.front() + " in " + cwd);
+  line = r.line;
+  return r.ms;
 }
 
 double StartupMs(const std::string& hostDir, int runs, int expectListed) {
@@ -455,14 +400,8 @@ int main(int argc, char** argv) {
   if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, (entries * 10 + 1) / 2);
 
   // The windows of the program in this process.
-  Application->Initialize();
-  win16::PrepareSound();
-  Application->SetTitle("Belvane version 1.5");
   drives.StartIn("c/lib");
-  Application->CreateForm(frmSound);
-  Application->CreateForm(frmCopy);
-  Application->CreateForm(AboutBox);
-  Application->CreateForm(frmRename);
+  bench::CreateProgramWindows();
   frmSound->Show();
   QApplication::processEvents();
 

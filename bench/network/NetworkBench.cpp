@@ -29,9 +29,7 @@
 // is a figure like any other.
 #include <fcntl.h>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -52,6 +50,7 @@
 #include "bench/network/Requests.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "bench/support/ProgramStart.h"
 #include "bench/support/RunTool.h"
 #include "bench/support/Samples.h"
 #include "forms/About1.h"
@@ -67,7 +66,6 @@
 #include "tests/support/WavFiles.h"
 #include "tests/support/WidgetInput.h"
 
-extern char** environ;
 
 namespace {
 
@@ -172,35 +170,14 @@ double ToolMs(const std::vector<std::string>& argv) {
 
 // --- Start-up: the program in a fresh process --------------------------------
 
-// Reports once it has been painted.
-class PaintWatch : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return QObject::eventFilter(o, e);
-  }
-};
-
 // As the program starts (app/main.cpp): the four windows in their order, the
 // main one shown; prints what it lists once it has been painted.
 int ProgramChild() {
-  {
-    const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
-    Application->Initialize();
-    win16::PrepareSound();
-    Application->SetTitle("Belvane version 1.5");
-    Application->CreateForm(frmSound);
-    Application->CreateForm(frmCopy);
-    Application->CreateForm(AboutBox);
-    Application->CreateForm(frmRename);
-  }
-  PaintWatch watch;
+  bench::CreateProgramWindows();
+  bench::PaintWatch watch;
   frmSound->Widget()->installEventFilter(&watch);
   frmSound->Show();
-  const auto until = Clock::now() + 120s;
-  while (!watch.painted && Clock::now() < until) QApplication::processEvents();
-  if (!watch.painted) std::_Exit(1);
+  if (!bench::WaitPainted(watch, 120s)) std::_Exit(1);
   std::printf("painted %d %s\n", frmSound->filMain->Count(),
               frmSound->filMain->Directory().c_str());
   std::fflush(stdout);
@@ -210,46 +187,12 @@ int ProgramChild() {
 // This program again as the start-up child in `cwd`: the time until its
 // line came; waits for its end.
 double StartupMs(const std::string& cwd, int expectListed) {
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) throw Failure("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) throw Failure("readlink /proc/self/exe");
-  exe[n] = 0;
-  std::string self = exe, flag = "--program-child";
-  char* argv[] = {self.data(), flag.data(), nullptr};
-  pid_t pid;
-  const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  if (spawned != 0) {
-    close(pipefd[0]);
-    throw Failure("could not start the program child");
-  }
-  std::string line;
-  double ms = -1;
-  char c;
-  while (read(pipefd[0], &c, 1) == 1) {
-    if (c == '\n') {
-      ms = Ms(Clock::now() - start);
-      break;
-    }
-    line += c;
-  }
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const bench::ChildLine r = bench::RunSelf({"--program-child"}, cwd);
+  if (!r.ok) throw Failure("the program child in " + cwd + " failed");
   int listed = -1;
-  if (ms < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw Failure("the program child in " + cwd + " failed");
-  if (std::sscanf(line.c_str(), "painted %d", &listed) != 1 || listed != expectListed)
-    throw Failure("start-up in " + cwd + " showed " + line);
-  return ms;
+  if (std::sscanf(r.line.c_str(), "painted %d", &listed) != 1 || listed != expectListed)
+    throw Failure("start-up in " + cwd + " showed " + r.line);
+  return r.ms;
 }
 
 // --- Inside the windows ------------------------------------------------------
@@ -328,16 +271,7 @@ double PlayMs(int row) {
 // Deletes the windows however the run ends, before the drives they show.
 struct Windows {
   Windows() {
-    {
-      const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
-      Application->Initialize();
-      win16::PrepareSound();
-      Application->SetTitle("Belvane version 1.5");
-      Application->CreateForm(frmSound);
-      Application->CreateForm(frmCopy);
-      Application->CreateForm(AboutBox);
-      Application->CreateForm(frmRename);
-    }
+    bench::CreateProgramWindows();
     frmSound->Show();
     QApplication::processEvents();
   }
