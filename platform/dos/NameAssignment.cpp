@@ -268,18 +268,18 @@ class Assignment {
   // A name whose first alias no other name of the directory wants keeps it.
   void GiveUncontestedAliases() {
     const size_t m = wanting_.size();
-    first_.resize(m);
+    std::vector<uint64_t> first(m);
     PackedMap wanted(m);
     for (size_t j = 0; j < m; ++j) {
-      first_[j] = PackedAlias(wanting_[j].parts, kNarrowestHash, 0);
+      first[j] = PackedAlias(wanting_[j].parts, kNarrowestHash, 0);
       bool fresh;
-      ++wanted.At(first_[j], fresh);
+      ++wanted.At(first[j], fresh);
     }
     for (uint32_t j = 0; j < m; ++j) {
       const uint32_t i = wanting_[j].index;
-      if (wanted.Get(first_[j]) == 1) {
+      if (wanted.Get(first[j]) == 1) {
         bool fresh;
-        uint32_t& owner = holder_.At(first_[j], fresh);
+        uint32_t& owner = holder_.At(first[j], fresh);
         if (fresh || Wins(i, owner - 1)) {
           const uint32_t unseated = fresh ? kNone : owner - 1;
           owner = i + 1;
@@ -370,7 +370,6 @@ class Assignment {
   std::vector<uint8_t> fixed_;     // kept from the previous reading
   std::vector<uint32_t> aliasAt_;  // entry -> its place in wanting_
   std::vector<Wanting> wanting_;
-  std::vector<uint64_t> first_;
   std::deque<uint32_t> queue_;
   std::unordered_map<uint32_t, EntryAge> ages_;
 };

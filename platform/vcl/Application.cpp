@@ -69,6 +69,22 @@ void TApplication::Unregister(TForm* form) {
   if (mainForm_ == form) mainForm_ = nullptr;
 }
 
+namespace {
+
+// A box of the stop kind with OK under the program's title (cut to the 63
+// characters a caption holds); `errorReport` marks the default error report.
+void PresentStopBox(const std::string& text, const std::string& title, bool errorReport) {
+  vcl::testing::ShownMessage box;
+  box.text = text;
+  box.caption = title.substr(0, 63);
+  box.icon = vcl::testing::ShownMessage::Icon::Stop;
+  box.buttons = {"OK"};
+  box.isErrorReport = errorReport;
+  vcl::testing::PresentMessage(box);
+}
+
+}  // namespace
+
 int TApplication::Run() {
   Initialize();
   if (mainForm_ && !terminated_) {
@@ -77,14 +93,7 @@ int TApplication::Run() {
     // A folder or file from the command line that could not be opened is
     // told over the window that opened in its place.
     if (const std::string problem = StartProblem(); !problem.empty())
-      QTimer::singleShot(0, [this, problem] {
-        vcl::testing::ShownMessage box;
-        box.text = problem;
-        box.caption = title_.substr(0, 63);
-        box.icon = vcl::testing::ShownMessage::Icon::Stop;
-        box.buttons = {"OK"};
-        vcl::testing::PresentMessage(box);
-      });
+      QTimer::singleShot(0, [this, problem] { PresentStopBox(problem, title_, false); });
     QEventLoop loop;
     mainLoop_ = &loop;
     if (!terminated_) loop.exec();
@@ -103,22 +112,11 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  vcl::testing::ShownMessage box;
-  box.text = std::string(e.what()) + ".";
-  box.caption = title_.substr(0, 63);
-  box.icon = vcl::testing::ShownMessage::Icon::Stop;
-  box.buttons = {"OK"};
-  box.isErrorReport = true;
-  vcl::testing::PresentMessage(box);
+  PresentStopBox(std::string(e.what()) + ".", title_, true);
 }
 
 void TApplication::ShowStartFailure(const std::string& message) {
   if (!QApplication::instance() && !DesktopAnswers()) return;
   Initialize();
-  vcl::testing::ShownMessage box;
-  box.text = message;
-  box.caption = title_.substr(0, 63);
-  box.icon = vcl::testing::ShownMessage::Icon::Stop;
-  box.buttons = {"OK"};
-  vcl::testing::PresentMessage(box);
+  PresentStopBox(message, title_, false);
 }
