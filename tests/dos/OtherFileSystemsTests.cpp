@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,11 +176,16 @@ class ForeignFolder : public ::testing::Test {
   // clock than the folder's stamp, as every change after a confirmed
   // reading is. (The test's monotonic clock runs ahead of the server's.)
   void AddLater(const std::string& name) {
-    struct stat st {};
-    ASSERT_EQ(stat(fuse.MountPoint().c_str(), &st), 0);
-    for (int i = 0; i < 200 && time(nullptr) <= st.st_mtime; ++i) usleep(10000);
-    ASSERT_GT(time(nullptr), st.st_mtime) << "the clock did not move";
+    AfterTheStampOf(fuse.MountPoint());
     Write(fuse.MountPoint() + "/" + name, name);
+  }
+  // Waits (bounded) until the server's clock is past a folder's stamps.
+  static void AfterTheStampOf(const std::string& dir) {
+    struct stat st {};
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    const time_t stamp = std::max(st.st_mtime, st.st_ctime);
+    for (int i = 0; i < 200 && time(nullptr) <= stamp; ++i) usleep(10000);
+    ASSERT_GT(time(nullptr), stamp) << "the clock did not move";
   }
 
   FuseMount fuse;
@@ -235,6 +241,31 @@ TEST_F(ForeignFolder, ATrustedFolderIsReachedWithoutReadingItsParents) {
     EXPECT_EQ(host, fuse.MountPoint() + "/sub/ding.wav");
   }
   EXPECT_EQ(Readings() - before, 0);
+}
+
+// A trusted folder looked at through the descriptor its reading keeps is
+// still looked for by its path once it was renamed or removed.
+TEST_F(ForeignFolder, ATrustedFolderRenamedOrRemovedIsGoneAtTheNextLook) {
+  const std::string sub = fuse.MountPoint() + "/sub";
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  Write(sub + "/ding.wav", "d");
+  auto list = [&](double seconds) {
+    now = int64_t(seconds * 1e9);
+    std::vector<std::string> out;
+    return dos::ListNames("F:\\SUB", {"*.*"}, 0, 0, out);
+  };
+  ASSERT_EQ(list(100.0), dos::kOk);
+  ASSERT_EQ(list(102.1), dos::kOk);  // trusted from here on
+  AfterTheStampOf(sub);
+  ASSERT_EQ(rename(sub.c_str(), (sub + "2").c_str()), 0);
+  EXPECT_EQ(list(103.0), dos::kPathNotFound) << "renamed";
+  ASSERT_EQ(rename((sub + "2").c_str(), sub.c_str()), 0);
+  ASSERT_EQ(list(104.0), dos::kOk);
+  ASSERT_EQ(list(106.5), dos::kOk);
+  AfterTheStampOf(sub);
+  ASSERT_EQ(unlink((sub + "/ding.wav").c_str()), 0);
+  ASSERT_EQ(rmdir(sub.c_str()), 0);
+  EXPECT_EQ(list(107.0), dos::kPathNotFound) << "removed";
 }
 
 // Within one action a folder is read once; the next action reads it again.
