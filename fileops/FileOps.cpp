@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win16/Windows.h"
+#include "platform/sysutils/SysUtils.h"
+#include "platform/win16/Kernel.h"
 
 namespace FileOps {
 

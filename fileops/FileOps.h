@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/vcl/SysUtils.h"
+#include "platform/sysutils/SysUtils.h"
 
 // Raised when a move would have to delete a read-only source.
 class EFCantMove : public Exception {

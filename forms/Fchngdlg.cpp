@@ -3,8 +3,8 @@
 #include "forms/Fchngdlg.h"
 
 #include "forms/Sound1.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/SysUtils.h"
 
 TfrmRename* frmRename = nullptr;
 

@@ -8,7 +8,7 @@
 
 #include "fileops/FileOps.h"
 #include "forms/Sound1.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/sysutils/SysUtils.h"
 
 namespace FileOps {
 

@@ -9,9 +9,9 @@
 #include "forms/MainWindowRoutines.h"
 #include "forms/Sound2.h"
 #include "platform/dos/AsciiText.h"
+#include "platform/sound/MMSystem.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win16/MMSystem.h"
 #include "settings/Settings.h"
 
 TfrmSound* frmSound = nullptr;

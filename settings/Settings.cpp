@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Kernel.h"
 
 namespace Settings {
 

@@ -58,14 +58,13 @@
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
 #include "platform/dos/Dos.h"
+#include "platform/sound/MMSystem.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win16/MMSystem.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/WavFiles.h"
 #include "tests/support/WidgetInput.h"
-
 
 namespace {
 

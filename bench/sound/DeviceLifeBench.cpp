@@ -29,7 +29,7 @@
 #include "bench/support/Figures.h"
 #include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
-#include "platform/win16/MMSystem.h"
+#include "platform/sound/MMSystem.h"
 #include "tests/support/WavFiles.h"
 
 namespace fs = std::filesystem;

@@ -30,7 +30,7 @@
 #include "bench/support/Figures.h"
 #include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
-#include "platform/win16/MMSystem.h"
+#include "platform/sound/MMSystem.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -20,8 +20,8 @@
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
 #include "platform/dos/Dos.h"
+#include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win16/MMSystem.h"
 
 extern char** environ;
 

@@ -11,9 +11,9 @@
 
 #include "BusyPointer.h"
 #include "Forms.h"
-#include "SysUtils.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
+#include "platform/sysutils/SysUtils.h"
 
 namespace vcl::detail {
 

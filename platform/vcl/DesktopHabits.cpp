@@ -20,7 +20,7 @@
 #include "Forms.h"
 #include "HostPlace.h"
 #include "platform/dos/AsciiText.h"
-#include "platform/win16/MMSystem.h"
+#include "platform/sound/MMSystem.h"
 
 namespace vcl {
 

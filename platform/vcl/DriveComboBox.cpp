@@ -10,10 +10,10 @@
 
 #include "DriveComboStyle.h"
 #include "ScreenReport.h"
-#include "SysUtils.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
-#include "platform/vcl/FileCtrlModel.h"
+#include "platform/filectrl_model/FileCtrlModel.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/pictures/filectrl/DriveCdRom.xpm.h"
 #include "platform/vcl/pictures/filectrl/DriveFixed.xpm.h"
 #include "platform/vcl/pictures/filectrl/DriveFloppy.xpm.h"

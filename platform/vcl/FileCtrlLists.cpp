@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "platform/vcl/FileCtrlModel.h"
+#include "platform/filectrl_model/FileCtrlModel.h"
 
 namespace vcl::filectrl {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Controls.h"
-#include "SysUtils.h"
 #include "platform/dos/Dos.h"
+#include "platform/sysutils/SysUtils.h"
 
 namespace vcl::filectrl {
 

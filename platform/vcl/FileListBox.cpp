@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FileCtrlLists.h"
-#include "SysUtils.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
-#include "platform/vcl/FileCtrlModel.h"
+#include "platform/filectrl_model/FileCtrlModel.h"
+#include "platform/sysutils/SysUtils.h"
 
 using namespace vcl::detail;
 namespace fc = vcl::filectrl;

@@ -2,8 +2,8 @@
 // service. No Qt here: the object is plain text handling.
 #include "platform/vcl/IniFiles.h"
 
-#include "platform/vcl/SysUtils.h"
-#include "platform/win16/Windows.h"
+#include "platform/sysutils/SysUtils.h"
+#include "platform/win16/Profile.h"
 
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {}
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Kernel.h"
 
 namespace {
 

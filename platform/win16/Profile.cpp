@@ -20,7 +20,8 @@
 #include "platform/dos/Dos.h"
 #include "platform/dos/IniText.h"
 #include "platform/dos/SettingsFile.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Kernel.h"
+#include "platform/win16/Profile.h"
 
 namespace {
 

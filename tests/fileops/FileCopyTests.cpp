@@ -17,7 +17,7 @@
 
 #include "fileops/FileOps.h"
 #include "platform/dos/Dos.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Kernel.h"
 #include "tests/support/DosNames.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"

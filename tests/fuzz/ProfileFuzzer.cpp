@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win16/Windows.h"
+#include "platform/win16/Profile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win16/SoundDecoder.h"
+#include "platform/sound/SoundDecoder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/SysUtils.h"
 #include "settings/Settings.h"
 #include "tests/support/TempDrives.h"
 

@@ -6,7 +6,7 @@
 
 #include "fileops/FileOps.h"
 #include "forms/Sound1.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/sysutils/SysUtils.h"
 #include "tests/stress/StressFixture.h"
 
 namespace stresstest {

@@ -15,7 +15,7 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/sysutils/SysUtils.h"
 #include "tests/stress/StressFixture.h"
 
 namespace stresstest {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fileops/FileOps.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win16/MMSystem.h"
+#include "platform/sound/MMSystem.h"
+#include "platform/sysutils/SysUtils.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/WavFiles.h"
 

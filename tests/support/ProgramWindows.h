@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound/RecordingSoundSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win16/RecordingSoundSink.h"
 #include "tests/support/FileTimes.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/WidgetInput.h"

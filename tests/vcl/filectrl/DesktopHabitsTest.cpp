@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound/MMSystem.h"
+#include "platform/sound/RecordingSoundSink.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DesktopHabits.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/FileCtrlLists.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win16/MMSystem.h"
-#include "platform/win16/RecordingSoundSink.h"
 #include "tests/support/TempDrives.h"
 
 namespace {

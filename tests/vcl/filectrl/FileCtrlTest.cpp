@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/SysUtils.h"
 #include "tests/support/TempDrives.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/vcl/SysUtils.h"
 #include "tests/support/TempDrives.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <QWindow>
 
 #include "WidgetTestSupport.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/SysUtils.h"
 
 using namespace widgets_test;
 using vcl::testing::ShownMessage;

@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "WidgetTestSupport.h"
+#include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/SysUtils.h"
 
 using namespace widgets_test;
 

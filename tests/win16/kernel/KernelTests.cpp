@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Kernel.h"
 #include "tests/support/TempDrives.h"
 
 namespace {

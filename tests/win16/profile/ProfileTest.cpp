@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos/SettingsFile.h"
-#include "platform/win16/Windows.h"
+#include "platform/win16/Profile.h"
 #include "tests/support/SettingsFileKinds.h"
 #include "tests/support/TempDrives.h"
 

@@ -1,0 +1,210 @@
+// The sound service's device: opened when a sound comes (or early, on
+// request), closed with SDL's audio when none came for a while, dropped
+// when the driver loses it (SdlSoundEngine.h).
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sound/AlsaMessages.h"
+#include "platform/sound/SdlSoundEngine.h"
+#include "platform/sound/SdlSoundSink.h"
+
+namespace win16::sdlsound {
+
+namespace {
+
+// Device period in frames.
+constexpr int kDeviceFrames = 1024;
+
+// Who the stream belongs to, for the sound server: the application id and
+// icon of the desktop entry, so the desktop's mixer shows the stream with
+// the program's icon and keeps a volume for it alone. No media role is given
+// to PulseAudio: its alert role ("event") would put the stream under the
+// desktop's alert-sound volume, and any other role shares one volume with
+// every program of that role; without one, the server keeps the volume by
+// the application id. The PulseAudio client library reads these from the
+// environment (SDL hands it only the names); PipeWire's reads its own
+// variable. Set before main, while no other thread could read the
+// environment, and only where the user has not chosen properties.
+const bool kStreamIdentity = [] {
+  bool ok = true;
+  if (!std::getenv("PULSE_PROP")) {
+    ok = setenv("PULSE_PROP_application.id", "belvane", 0) == 0 && ok;
+    ok = setenv("PULSE_PROP_application.icon_name", "belvane", 0) == 0 && ok;
+  }
+  ok = setenv("PIPEWIRE_PROPS", "{ application.id = belvane application.icon-name = belvane }",
+              0) == 0 &&
+       ok;
+  return ok;
+}();
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::atomic<bool> namesStreamsAlways{false};
+
+}  // namespace
+
+bool DriverNamesStreams(const std::string& driver) {
+  const std::string d = Lower(driver);
+  return namesStreamsAlways || d == "pulseaudio" || d == "pipewire";
+}
+
+void NameStreamsForTests(bool on) {
+  namesStreamsAlways = on;
+}
+
+std::string NoOutputReason(const std::string& driver, const std::string& chosen,
+                           const std::string& detail) {
+  const std::string d = Lower(driver), c = Lower(chosen);
+  // SDL tries the sound servers first and falls back to the card (ALSA)
+  // only when none answers; so ending on the card, or on nothing, means
+  // that no server runs, unless the user asked for that driver.
+  const char* const noServer = "no sound server is running (neither PipeWire nor PulseAudio)";
+  if (!c.empty() && c != d && d.empty())
+    return "the audio driver \"" + chosen + "\" (SDL_AUDIODRIVER) is not available";
+  if (d == "pulseaudio" || d == "pipewire")
+    return std::string("the sound server (") + (d == "pipewire" ? "PipeWire" : "PulseAudio") +
+           ") did not take the sound" + (detail.empty() ? "" : ": " + detail);
+  if (d == "alsa") {
+    if (c == "alsa") return "no sound card could be opened";
+    return std::string(noServer) + ", and no sound card could be opened";
+  }
+  if (d.empty()) return std::string(noServer) + ", and there is no sound device";
+  return "the audio driver \"" + driver + "\" could not open a device" +
+         (detail.empty() ? "" : ": " + detail);
+}
+
+void ReportOnce(const std::string& why) {
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) std::fprintf(stderr, "belvane: no sound output: %s\n", why.c_str());
+}
+
+void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
+  SDL_AudioSpec want{};
+  want.freq = wantRate_;
+  want.channels = static_cast<Uint8>(wantChannels_);
+  want.format = AUDIO_F32SYS;  // the callback works in float; SDL converts for the hardware
+  want.samples = kDeviceFrames;
+  want.callback = &Engine::Callback;
+  want.userdata = this;
+  opening_ = true;
+  wantOpen_ = false;
+  const std::string title = ActiveLocked() ? current_->title : std::string(kIdleStreamTitle);
+  const bool audioUp = audioUp_;
+  audioUp_ = false;
+  // SDL opens a device paused and its thread goes round once at once; when
+  // that round already finds the device running with the sound, the sound
+  // goes out with the first period, not the second. So the sound's stream
+  // is made for the format asked for, and the device unpaused the moment it
+  // opens, when it got that format.
+  const bool early =
+      ActiveLocked() && !current_->stream && BuildStream(*current_, want.freq, want.channels);
+  lock.unlock();
+
+  const Clock::time_point start = Clock::now();
+  SilenceAlsaMessages();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // What the sound server shows for our stream: the program, and the
+  // file playing (a server takes the name only when the stream opens). The
+  // role is for PipeWire, which would call the stream a game's otherwise;
+  // SDL gives PulseAudio no role.
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Belvane");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, title.c_str());
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID device = 0;
+  std::string error, driver;
+  const bool initialised = audioUp || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!initialised) {
+    error = SDL_GetError();
+  } else {
+    if (const char* name = SDL_GetCurrentAudioDriver()) driver = name;
+    device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device == 0) {
+      error = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  const Clock::time_point done = Clock::now();
+  const bool unpaused =
+      device != 0 && early && have.freq == want.freq && have.channels == want.channels;
+  if (unpaused) SDL_PauseAudioDevice(device, 0);
+
+  lock.lock();
+  opening_ = false;
+  if (device == 0) {
+    openFailed_ = true;
+    Drop(lock, true);
+    changed_.notify_all();
+    lock.unlock();
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    ReportOnce(NoOutputReason(driver, chosen ? chosen : "", error));
+    lock.lock();
+    return;
+  }
+  audioUp_ = true;
+  deviceTitle_ = title;
+  namesStreams_ = DriverNamesStreams(driver);
+  device_ = device;
+  have_ = have;
+  deviceOpen_ = true;
+  devicePlaying_ = unpaused;
+  openFailed_ = false;
+  // A stream made for another format than the device got is made again.
+  if (current_ && current_->stream &&
+      (current_->streamRate != have.freq || current_->streamChannels != have.channels)) {
+    SDL_FreeAudioStream(current_->stream);
+    current_->stream = nullptr;
+  }
+  ++opens_;
+  lastActive_ = done;
+  if (ActiveLocked()) {
+    times_.opened = true;
+    times_.openTime = done - start;
+  }
+  changed_.notify_all();
+}
+
+// Closes the device and SDL's audio. A sound still on it is dropped;
+// `failCurrent` makes a synchronous play of it report failure. `keepAudio`
+// leaves SDL's audio up for a device opened again at once.
+void Engine::CloseDevice(std::unique_lock<std::mutex>& lock, bool failCurrent, bool keepAudio) {
+  const SDL_AudioDeviceID device = device_;
+  const bool quitAudio = audioUp_ && !keepAudio;
+  if (quitAudio) audioUp_ = false;
+  deviceTitle_.clear();
+  deviceOpen_ = false;
+  devicePlaying_ = false;
+  loseDevice_ = false;
+  device_ = 0;
+  closing_ = true;
+  std::unique_ptr<Playback> dropped;
+  if (current_ && current_->stream) {
+    if (failCurrent && !current_->finished) failedId_ = current_->id;
+    dropped = std::move(current_);
+  }
+  changed_.notify_all();
+  lock.unlock();
+  SDL_CloseAudioDevice(device);
+  dropped.reset();
+  if (quitAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  lock.lock();
+  closing_ = false;
+  changed_.notify_all();
+}
+
+// SDL keeps calling the callback of a device it lost, so that programs
+// keep their timing, and says so only in the device's status (and in a
+// removal event, which needs SDL's event queue that this program does not
+// run). The status is read without taking the device's lock.
+bool Engine::DeviceLost() {
+  return loseDevice_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+}  // namespace win16::sdlsound
