@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     Application->Initialize();
     // The audio device opens in the background, so the first Play is prompt.
-    win16::PrepareSound();
+    sound::PrepareSound();
     Application->SetTitle("Belvane version " BELVANE_VERSION);
     // The main window first: its FormCreate runs before any dialog exists.
     Application->CreateForm(frmSound);

@@ -348,9 +348,9 @@ double PlayMs(int row, int other) {
     const auto start = Clock::now();
     testsupport::DoubleClickItem(frmSound->filMain, row);
     const auto until = Clock::now() + 5s;
-    while (!win16::testing::LastPlayTimes().filled && Clock::now() < until)
+    while (!sound::testing::LastPlayTimes().filled && Clock::now() < until)
       std::this_thread::sleep_for(50us);
-    const auto times = win16::testing::LastPlayTimes();
+    const auto times = sound::testing::LastPlayTimes();
     if (!times.filled) Fail("no sample reached the device");
     runs.push_back(Ms(times.firstFill - start));
   }

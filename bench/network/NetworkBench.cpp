@@ -256,14 +256,14 @@ double PlayMs(int row) {
   const auto start = Clock::now();
   testsupport::DoubleClickItem(frmSound->filMain, row);
   const auto until = Clock::now() + 10s;
-  auto times = win16::testing::LastPlayTimes();
+  auto times = sound::testing::LastPlayTimes();
   while (!(times.filled && times.started >= start) && Clock::now() < until) {
     std::this_thread::sleep_for(50us);
-    times = win16::testing::LastPlayTimes();
+    times = sound::testing::LastPlayTimes();
   }
   if (!times.filled || times.started < start)
     throw Failure("no sample of the play reached the device");
-  if (!win16::testing::WaitForSoundIdle(10s)) throw Failure("the sound never played out");
+  if (!sound::testing::WaitForSoundIdle(10s)) throw Failure("the sound never played out");
   return Ms(times.firstFill - start);
 }
 
@@ -394,7 +394,7 @@ void Run(const Settings& settings, bench::Figures& figures) {
   auto beforePlay = [&] {
     ClickMs(other, next);
     sndPlaySound(nullptr, 0);
-    win16::testing::WaitForSoundIdle(10s);
+    sound::testing::WaitForSoundIdle(10s);
     moveFileTime();
   };
   const Series firstPlays = Repeat(fuse, 1, beforePlay, [&] { return PlayMs(row); });

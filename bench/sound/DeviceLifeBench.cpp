@@ -59,9 +59,9 @@ void PlayOnce(const char* name, Round& r) {
   const auto t1 = Clock::now();
   r.returnMs.push_back(Ms(t1 - t0));
   const auto until = t1 + 10s;
-  while (!win16::testing::LastPlayTimes().filled && Clock::now() < until)
+  while (!sound::testing::LastPlayTimes().filled && Clock::now() < until)
     std::this_thread::sleep_for(100us);
-  const auto times = win16::testing::LastPlayTimes();
+  const auto times = sound::testing::LastPlayTimes();
   if (!ok || !times.filled) {
     ++r.failed;
     return;
@@ -71,7 +71,7 @@ void PlayOnce(const char* name, Round& r) {
     r.openMs.push_back(Ms(times.openTime));
     r.fillAfterOpenMs.push_back(Ms(times.firstFill - t0) - Ms(times.openTime));
   }
-  win16::testing::WaitForSoundIdle(10s);
+  sound::testing::WaitForSoundIdle(10s);
 }
 
 struct ThreadUse {
@@ -150,11 +150,11 @@ int main(int argc, char** argv) {
     const char* name = "C:\\TICK.WAV";
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string driver = getenv("SDL_AUDIODRIVER");
-    win16::testing::SetDeviceFormatForTests(kRate, kChannels);
+    sound::testing::SetDeviceFormatForTests(kRate, kChannels);
     const bool firstPlayed = sndPlaySound(name, SND_SYNC);
     // The period the driver gave the device (it stays open a while after
     // the play), which the first buffers are measured against.
-    const double periodMs = win16::testing::SoundDevicePeriodMs();
+    const double periodMs = sound::testing::SoundDevicePeriodMs();
     const bool opened = firstPlayed && periodMs > 0;
     const std::string noDevice = "the sound device did not open (" + driver + " driver)";
 
@@ -171,14 +171,14 @@ int main(int argc, char** argv) {
     // Each of these finds the device closed after its idle time (shortened
     // here, so that the rounds do not take minutes).
     Round closed;
-    win16::testing::SetIdleCloseForTests(20ms);
+    sound::testing::SetIdleCloseForTests(20ms);
     if (opened) {
       for (int i = 0; i < kRounds; ++i) {
-        win16::testing::WaitForSoundDeviceClosed(10s);
+        sound::testing::WaitForSoundDeviceClosed(10s);
         PlayOnce(name, closed);
       }
     }
-    win16::testing::SetIdleCloseForTests(0ms);
+    sound::testing::SetIdleCloseForTests(0ms);
     PrintRow("closed", closed);
 
     char period[32], openPlusPeriod[32];
@@ -214,12 +214,12 @@ int main(int argc, char** argv) {
     const std::string cpu = "idle " + std::to_string(idleSeconds) + " s after the idle close: ";
     const bool playedAgain = sndPlaySound(name, SND_SYNC);
     const auto played = Clock::now();
-    const bool closedAgain = playedAgain && win16::testing::WaitForSoundDeviceClosed(60s);
+    const bool closedAgain = playedAgain && sound::testing::WaitForSoundDeviceClosed(60s);
     const double closeAfter = std::chrono::duration<double>(Clock::now() - played).count();
     // The service thread says the device closed just before it goes to
     // sleep; the measured span starts once it sleeps.
     std::this_thread::sleep_for(100ms);
-    const std::string task = "/proc/self/task/" + std::to_string(win16::testing::SoundThreadId());
+    const std::string task = "/proc/self/task/" + std::to_string(sound::testing::SoundThreadId());
     const ThreadUse before = Use(task);
     const ThreadUse processBefore = Use("/proc/self");
     if (closedAgain) std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));

@@ -32,7 +32,7 @@ namespace bench {
 inline void CreateProgramWindows() {
   const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
   Application->Initialize();
-  win16::PrepareSound();
+  sound::PrepareSound();
   Application->SetTitle("Belvane version 1.5");
   Application->CreateForm(frmSound);
   Application->CreateForm(frmCopy);

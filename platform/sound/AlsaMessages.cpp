@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-namespace win16 {
+namespace sound {
 
 namespace {
 void Quiet(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
@@ -18,4 +18,4 @@ void SilenceAlsaMessages() {
   std::call_once(once, [] { snd_lib_error_set_handler(&Quiet); });
 }
 
-}  // namespace win16
+}  // namespace sound

@@ -2,10 +2,10 @@
 // standard error when it finds no device.
 #pragma once
 
-namespace win16 {
+namespace sound {
 
 // From now on the ALSA library prints nothing; the sound service says in
 // one line of its own why there is no sound.
 void SilenceAlsaMessages();
 
-}  // namespace win16
+}  // namespace sound

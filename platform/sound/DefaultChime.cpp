@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace win16 {
+namespace sound {
 
 namespace {
 
@@ -33,4 +33,4 @@ const std::vector<float>& DefaultChimeSamples() {
   return *chime;
 }
 
-}  // namespace win16
+}  // namespace sound

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-namespace win16 {
+namespace sound {
 
 constexpr int kChimeRate = 44100;  // mono
 
 // The chime's samples (mono, kChimeRate Hz, about 0.3 s), the same in every run.
 const std::vector<float>& DefaultChimeSamples();
 
-}  // namespace win16
+}  // namespace sound

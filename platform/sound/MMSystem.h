@@ -20,7 +20,7 @@ constexpr UINT SND_NOSTOP = 0x0010;
 // supported (the result is false).
 BOOL sndPlaySound(const char* soundName, UINT flags);
 
-namespace win16 {
+namespace sound {
 
 // What stands behind sndPlaySound: the SDL2 service by default, a recording
 // one in tests.
@@ -87,4 +87,4 @@ PlayTimes LastPlayTimes();
 
 }  // namespace testing
 
-}  // namespace win16
+}  // namespace sound

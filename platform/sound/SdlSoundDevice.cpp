@@ -9,7 +9,7 @@
 #include "platform/sound/SdlSoundEngine.h"
 #include "platform/sound/SdlSoundSink.h"
 
-namespace win16::sdlsound {
+namespace sound::sdl {
 
 namespace {
 
@@ -207,4 +207,4 @@ bool Engine::DeviceLost() {
   return loseDevice_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
-}  // namespace win16::sdlsound
+}  // namespace sound::sdl

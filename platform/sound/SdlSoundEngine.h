@@ -44,7 +44,7 @@
 #include "platform/sound/MMSystem.h"
 #include "platform/sound/SoundDecoder.h"
 
-namespace win16::sdlsound {
+namespace sound::sdl {
 
 using Clock = std::chrono::steady_clock;
 
@@ -205,4 +205,4 @@ class Engine {
   testing::PlayTimes times_;
 };
 
-}  // namespace win16::sdlsound
+}  // namespace sound::sdl

@@ -8,7 +8,7 @@
 #include "platform/sound/SdlSoundEngine.h"
 #include "platform/sound/SdlSoundSink.h"
 
-namespace win16::sdlsound {
+namespace sound::sdl {
 
 const char kIdleStreamTitle[] = "Belvane";
 const char kDefaultSoundTitle[] = "Default sound";
@@ -238,4 +238,4 @@ void Engine::Fill(Uint8* out, int bytes) {
   if (got < bytes) std::fill(out + got, out + bytes, Uint8{0});  // float silence is all zero bits
 }
 
-}  // namespace win16::sdlsound
+}  // namespace sound::sdl

@@ -10,7 +10,7 @@
 
 #include "platform/sound/SdlSoundEngine.h"
 
-namespace win16::sdlsound {
+namespace sound::sdl {
 
 Engine& Engine::Get() {
   static Engine* engine = [] {
@@ -143,4 +143,4 @@ void Engine::Exit() {
   SDL_Quit();
 }
 
-}  // namespace win16::sdlsound
+}  // namespace sound::sdl

@@ -4,18 +4,18 @@
 
 #include "platform/sound/SdlSoundEngine.h"
 
-namespace win16 {
+namespace sound {
 
 bool SdlSoundSink::Play(const std::string& soundName, UINT flags) {
-  return sdlsound::Engine::Get().Play(soundName, flags);
+  return sdl::Engine::Get().Play(soundName, flags);
 }
 
 bool SdlSoundSink::Stop() {
-  sdlsound::Engine::Get().StopSound();
+  sdl::Engine::Get().StopSound();
   return true;
 }
 
-namespace sdlsound {
+namespace sdl {
 
 void Prepare() {
   Engine::Get().Prepare();
@@ -63,6 +63,6 @@ testing::PlayTimes LastPlayTimes() {
   return Engine::Get().LastPlayTimes();
 }
 
-}  // namespace sdlsound
+}  // namespace sdl
 
-}  // namespace win16
+}  // namespace sound

@@ -6,7 +6,7 @@
 
 #include "platform/sound/MMSystem.h"
 
-namespace win16 {
+namespace sound {
 
 class SdlSoundSink : public SoundSink {
  public:
@@ -14,7 +14,7 @@ class SdlSoundSink : public SoundSink {
   bool Stop() override;
 };
 
-namespace sdlsound {
+namespace sdl {
 
 // Has the service open the device if there is none (it closes again when
 // no sound comes).
@@ -59,6 +59,6 @@ std::string DeviceStreamTitle();
 // dummy driver shows how the service keeps the name right.
 void NameStreamsForTests(bool on);
 
-}  // namespace sdlsound
+}  // namespace sdl
 
-}  // namespace win16
+}  // namespace sound

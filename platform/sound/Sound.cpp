@@ -4,7 +4,7 @@
 #include "platform/sound/MMSystem.h"
 #include "platform/sound/SdlSoundSink.h"
 
-namespace win16 {
+namespace sound {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::shared_ptr<SoundSink> CurrentSink() {
 
 void PrepareSound() {
   try {
-    sdlsound::Prepare();
+    sdl::Prepare();
   } catch (...) {
     // Without a device every play returns false; the program goes on.
   }
@@ -46,53 +46,53 @@ void SetSoundSink(std::shared_ptr<SoundSink> sink) {
 namespace testing {
 
 void ResetSoundForTests() {
-  sdlsound::CloseForTests();
+  sdl::CloseForTests();
 }
 void SetIdleCloseForTests(std::chrono::milliseconds delay) {
-  sdlsound::SetIdleClose(delay);
+  sdl::SetIdleClose(delay);
 }
 void LoseDeviceForTests() {
-  sdlsound::LoseDevice();
+  sdl::LoseDevice();
 }
 bool WaitForSoundDevice(std::chrono::milliseconds timeout) {
-  return sdlsound::WaitForDevice(timeout);
+  return sdl::WaitForDevice(timeout);
 }
 bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout) {
-  return sdlsound::WaitForDeviceClosed(timeout);
+  return sdl::WaitForDeviceClosed(timeout);
 }
 bool SoundDeviceIsOpen() {
-  return sdlsound::DeviceIsOpen();
+  return sdl::DeviceIsOpen();
 }
 int SoundDeviceOpens() {
-  return sdlsound::DeviceOpens();
+  return sdl::DeviceOpens();
 }
 double SoundDevicePeriodMs() {
-  return sdlsound::DevicePeriodMs();
+  return sdl::DevicePeriodMs();
 }
 long SoundThreadId() {
-  return sdlsound::ThreadId();
+  return sdl::ThreadId();
 }
 void SetDeviceFormatForTests(int rate, int channels) {
-  sdlsound::SetDeviceFormat(rate, channels);
+  sdl::SetDeviceFormat(rate, channels);
 }
 bool SoundIsPlaying() {
-  return sdlsound::IsPlaying();
+  return sdl::IsPlaying();
 }
 bool WaitForSoundIdle(std::chrono::milliseconds timeout) {
-  return sdlsound::WaitForIdle(timeout);
+  return sdl::WaitForIdle(timeout);
 }
 PlayTimes LastPlayTimes() {
-  return sdlsound::LastPlayTimes();
+  return sdl::LastPlayTimes();
 }
 
 }  // namespace testing
 
-}  // namespace win16
+}  // namespace sound
 
 BOOL sndPlaySound(const char* soundName, UINT flags) {
   // Called from event handlers: nothing may escape from here.
   try {
-    auto sink = win16::CurrentSink();
+    auto sink = sound::CurrentSink();
     if (!soundName) return sink->Stop() ? 1 : 0;
     // An in-memory image carries no length we could trust; nothing in the
     // program plays one, so it is refused rather than read as a file name.

@@ -10,7 +10,7 @@
 
 #include "platform/sound/DefaultChime.h"
 
-namespace win16 {
+namespace sound {
 
 namespace {
 
@@ -207,4 +207,4 @@ std::unique_ptr<SoundSource> OpenDefaultChime() {
   return std::make_unique<ChimeSource>();
 }
 
-}  // namespace win16
+}  // namespace sound

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace win16 {
+namespace sound {
 
 class SoundSource {
  public:
@@ -42,4 +42,4 @@ std::unique_ptr<SoundSource> OpenWavFile(int fd, int64_t size, std::string* why 
 // The default chime.
 std::unique_ptr<SoundSource> OpenDefaultChime();
 
-}  // namespace win16
+}  // namespace sound

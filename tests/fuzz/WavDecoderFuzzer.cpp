@@ -25,17 +25,17 @@ int FuzzWavDecoderOne(const uint8_t* data, size_t size) {
     fuzz::Fail("cannot write the fixture file " + path);
 
   std::string why;
-  std::unique_ptr<win16::SoundSource> source = win16::OpenWavFile(path, &why);
+  std::unique_ptr<sound::SoundSource> source = sound::OpenWavFile(path, &why);
   if (!source) {
     fuzz::Check(!why.empty(), "a refused file comes without a reason");
     return 0;
   }
   const int channels = source->Channels();
   const int rate = source->Rate();
-  fuzz::Check(channels >= 1 && channels <= win16::kMaxStreamChannels,
+  fuzz::Check(channels >= 1 && channels <= sound::kMaxStreamChannels,
               "the decoder hands out a channel count the stream cannot take",
               std::to_string(channels));
-  fuzz::Check(rate >= win16::kMinRate && rate <= win16::kMaxRate,
+  fuzz::Check(rate >= sound::kMinRate && rate <= sound::kMaxRate,
               "the decoder hands out a rate outside the range", std::to_string(rate));
 
   // No coding stores a sample in less than a quarter byte (2-bit ADPCM), and

@@ -26,8 +26,8 @@ constexpr auto kLongWait = 60s;
 
 class SndDeviceLife : public soundtest::DiskSoundTest {
  protected:
-  SndDeviceLife() { win16::testing::SetIdleCloseForTests(100ms); }
-  ~SndDeviceLife() override { win16::testing::SetIdleCloseForTests(0ms); }
+  SndDeviceLife() { sound::testing::SetIdleCloseForTests(100ms); }
+  ~SndDeviceLife() override { sound::testing::SetIdleCloseForTests(0ms); }
 
   std::string Tone(const char* name, float value, long frames) {
     return Wav(name, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100,
@@ -35,9 +35,9 @@ class SndDeviceLife : public soundtest::DiskSoundTest {
   }
   static bool WaitFilled() {
     const auto until = std::chrono::steady_clock::now() + kLongWait;
-    while (!win16::testing::LastPlayTimes().filled && std::chrono::steady_clock::now() < until)
+    while (!sound::testing::LastPlayTimes().filled && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(5ms);
-    return win16::testing::LastPlayTimes().filled;
+    return sound::testing::LastPlayTimes().filled;
   }
 };
 
@@ -50,24 +50,24 @@ TEST_F(SndDeviceLife, IdleCloseThenReopenPlaysTheWholeSound) {
   const std::string first = Tone("FIRST.WAV", 0.25f, 4410);
   const std::string second = Tone("SECOND.WAV", -0.5f, 44100 / 3);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
-  int opens = win16::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+  int opens = sound::testing::SoundDeviceOpens();
 
   EXPECT_TRUE(sndPlaySound(second.c_str(), SND_SYNC));
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
-  EXPECT_TRUE(win16::testing::LastPlayTimes().opened);
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_TRUE(sound::testing::LastPlayTimes().opened);
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 44100 / 3), 1));
 
-  DeviceFormat(win16::kChimeRate, 1);
+  DeviceFormat(sound::kChimeRate, 1);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
+  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
   EXPECT_TRUE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_SYNC | SND_NOSTOP));
-  EXPECT_TRUE(PlayedAlone(Output(), win16::DefaultChimeSamples(), 1));
+  EXPECT_TRUE(PlayedAlone(Output(), sound::DefaultChimeSamples(), 1));
 
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
-  opens = win16::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+  opens = sound::testing::SoundDeviceOpens();
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_LOOP));
   const auto until = std::chrono::steady_clock::now() + kLongWait;
   while (std::chrono::steady_clock::now() < until) {
@@ -75,9 +75,9 @@ TEST_F(SndDeviceLife, IdleCloseThenReopenPlaysTheWholeSound) {
     if (stat(outFile_.c_str(), &st) == 0 && st.st_size > 8 * 4410 * 4) break;
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_TRUE(win16::testing::SoundIsPlaying());
+  EXPECT_TRUE(sound::testing::SoundIsPlaying());
   sndPlaySound(nullptr, 0);
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
   EXPECT_GT(CountOf(Output(), 0.25f), 3u * 4410);
 }
 
@@ -87,16 +87,16 @@ TEST_F(SndDeviceLife, LostDeviceIsDroppedAndTheNextPlayOpensANewOne) {
   DeviceFormat(44100, 1);
   const std::string longer = Tone("LONG.WAV", 0.25f, 44100 * 20);
   const std::string shorter = Tone("SHORT.WAV", -0.5f, 4410);
-  win16::testing::SetIdleCloseForTests(0ms);  // only the loss may close it
+  sound::testing::SetIdleCloseForTests(0ms);  // only the loss may close it
   ASSERT_TRUE(sndPlaySound(longer.c_str(), SND_ASYNC));
   ASSERT_TRUE(WaitFilled());
-  const int opens = win16::testing::SoundDeviceOpens();
-  win16::testing::LoseDeviceForTests();
-  EXPECT_TRUE(win16::testing::WaitForSoundIdle(kLongWait));
-  EXPECT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
+  const int opens = sound::testing::SoundDeviceOpens();
+  sound::testing::LoseDeviceForTests();
+  EXPECT_TRUE(sound::testing::WaitForSoundIdle(kLongWait));
+  EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
 
   EXPECT_TRUE(sndPlaySound(shorter.c_str(), SND_SYNC));
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 4410), 1));
 }
 
@@ -107,9 +107,9 @@ TEST_F(SndDeviceLife, DeviceThatFailsIsReplacedByTheNextPlay) {
   DeviceFormat(44100, 1);
   const std::string tone = Tone("TONE.WAV", -0.5f, 44100 / 2);
   setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  win16::testing::ResetSoundForTests();
+  sound::testing::ResetSoundForTests();
   EXPECT_FALSE(sndPlaySound(tone.c_str(), SND_SYNC));
-  EXPECT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
+  EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
 
   setenv("SDL_DISKAUDIOFILE", outFile_.c_str(), 1);
   EXPECT_TRUE(sndPlaySound(tone.c_str(), SND_SYNC));
@@ -125,11 +125,11 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
   const std::string pipe = drives_.Host("device.pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
-  win16::testing::ResetSoundForTests();
+  sound::testing::ResetSoundForTests();
 
   EXPECT_TRUE(sndPlaySound(tone.c_str(), SND_ASYNC));
-  EXPECT_TRUE(win16::testing::SoundIsPlaying());
-  EXPECT_FALSE(win16::testing::SoundDeviceIsOpen());
+  EXPECT_TRUE(sound::testing::SoundIsPlaying());
+  EXPECT_FALSE(sound::testing::SoundDeviceIsOpen());
 
   std::vector<float> got;
   std::thread reader([&] {
@@ -143,8 +143,8 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
     got.resize(bytes.size() / sizeof(float));
     std::memcpy(got.data(), bytes.data(), got.size() * sizeof(float));
   });
-  EXPECT_TRUE(win16::testing::WaitForSoundIdle(kLongWait));
-  win16::testing::ResetSoundForTests();  // the writer closes: the reader sees the end
+  EXPECT_TRUE(sound::testing::WaitForSoundIdle(kLongWait));
+  sound::testing::ResetSoundForTests();  // the writer closes: the reader sees the end
   reader.join();
   EXPECT_TRUE(PlayedAlone(got, soundtest::Constant(-0.5f, 1, 4410), 1));
 }
@@ -153,27 +153,27 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
 // another file gets a device of the file's name, the same file again keeps
 // the open device, and a driver that shows no names keeps it always.
 TEST_F(SndDeviceLife, StreamCarriesTheNameOfTheFilePlaying) {
-  namespace sdl = win16::sdlsound;
+  namespace sdl = sound::sdl;
   struct Restore {
     ~Restore() { sdl::NameStreamsForTests(false); }
   } restore;
   sdl::NameStreamsForTests(true);
-  win16::testing::SetIdleCloseForTests(std::chrono::milliseconds(kLongWait));
+  sound::testing::SetIdleCloseForTests(std::chrono::milliseconds(kLongWait));
   DeviceFormat(44100, 1);
   const std::string kick = Tone("Kick.wav", 0.25f, 441);
   const std::string snare = Tone("Snare.wav", 0.5f, 4410);
 
-  win16::PrepareSound();
-  ASSERT_TRUE(win16::testing::WaitForSoundDevice(kLongWait));
+  sound::PrepareSound();
+  ASSERT_TRUE(sound::testing::WaitForSoundDevice(kLongWait));
   EXPECT_EQ(sdl::DeviceStreamTitle(), sdl::kIdleStreamTitle);
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
   EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
-  int opens = win16::testing::SoundDeviceOpens();
+  int opens = sound::testing::SoundDeviceOpens();
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens) << "the same file again";
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens) << "the same file again";
   ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
   EXPECT_EQ(sdl::DeviceStreamTitle(), "Snare.wav");
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
   // The new device got the whole sound.
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(0.5f, 1, 4410), 1));
   ASSERT_TRUE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_SYNC));
@@ -181,18 +181,18 @@ TEST_F(SndDeviceLife, StreamCarriesTheNameOfTheFilePlaying) {
 
   // A device opened on a driver without names keeps its first name.
   sdl::NameStreamsForTests(false);
-  win16::testing::ResetSoundForTests();
+  sound::testing::ResetSoundForTests();
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
-  opens = win16::testing::SoundDeviceOpens();
+  opens = sound::testing::SoundDeviceOpens();
   ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
-  EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens) << "on a driver without names";
+  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens) << "on a driver without names";
   EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
 }
 
 // The name a sound server shows: the host file's own name, valid UTF-8
 // whatever bytes the name holds.
 TEST(SndStreamTitle, IsTheHostNameInValidUtf8) {
-  namespace sdl = win16::sdlsound;
+  namespace sdl = sound::sdl;
   const struct {
     const char* path;
     std::string title;
@@ -212,7 +212,7 @@ TEST(SndStreamTitle, IsTheHostNameInValidUtf8) {
 
 // Why there is no sound, in the user's words, from where SDL got to.
 TEST(SndNoOutputReason, SaysWhatIsMissing) {
-  namespace sdl = win16::sdlsound;
+  namespace sdl = sound::sdl;
   const char kNoServer[] = "no sound server is running (neither PipeWire nor PulseAudio)";
   const struct {
     const char* driver;

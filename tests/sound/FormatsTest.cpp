@@ -65,7 +65,7 @@ TEST(SndManyChannels, AreMixedDownToStereo) {
   const int channels = 12;
   ASSERT_TRUE(testsupport::WriteWav(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, 8000, 800));
   const std::vector<float> decoded = testsupport::DecodeWav(path);
-  auto source = win16::OpenWavFile(path);
+  auto source = sound::OpenWavFile(path);
   ASSERT_TRUE(source);
   ASSERT_EQ(source->Channels(), 2);
   std::vector<float> mixed(2 * 800);

@@ -28,7 +28,7 @@ constexpr auto kNeverIdle = 600s;
 class SndIdleClose : public soundtest::DiskSoundTest {
  protected:
   SndIdleClose() { DeviceFormat(44100, 1); }
-  ~SndIdleClose() override { win16::testing::SetIdleCloseForTests(0ms); }
+  ~SndIdleClose() override { sound::testing::SetIdleCloseForTests(0ms); }
 
   std::string Tone(const char* name, float value, long frames) {
     return Wav(name, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100,
@@ -67,31 +67,31 @@ TEST_F(SndIdleClose, ShutsSdlAudioSoTheNextOpenChoosesTheDriverAfresh) {
       {"after a sound", [&] { return sndPlaySound(first.c_str(), SND_SYNC) != 0; }},
       {"opened early, no sound came",
        [] {
-         win16::PrepareSound();
-         return win16::testing::WaitForSoundDevice(kLongWait);
+         sound::PrepareSound();
+         return sound::testing::WaitForSoundDevice(kLongWait);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    win16::testing::SetIdleCloseForTests(kNeverIdle);
+    sound::testing::SetIdleCloseForTests(kNeverIdle);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    win16::testing::ResetSoundForTests();
+    sound::testing::ResetSoundForTests();
     ASSERT_TRUE(c.open());
-    ASSERT_TRUE(win16::testing::SoundDeviceIsOpen());
+    ASSERT_TRUE(sound::testing::SoundDeviceIsOpen());
     EXPECT_EQ(Driver(), "dummy");
 
     // The driver the next open should find; then the idle close, by a
     // short idle period.
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    win16::testing::SetIdleCloseForTests(50ms);
-    ASSERT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait));
+    sound::testing::SetIdleCloseForTests(50ms);
+    ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio is still up after the idle close";
     EXPECT_EQ(Driver(), "(none)");
 
-    win16::testing::SetIdleCloseForTests(kNeverIdle);
-    const int opens = win16::testing::SoundDeviceOpens();
+    sound::testing::SetIdleCloseForTests(kNeverIdle);
+    const int opens = sound::testing::SoundDeviceOpens();
     EXPECT_TRUE(sndPlaySound(second.c_str(), SND_SYNC));
-    EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens + 1);
+    EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
     EXPECT_EQ(Driver(), "disk");
     EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 4410), 1));
   }
@@ -126,19 +126,19 @@ TEST_F(SndIdleClose, CountsFromTheEndOfTheSound) {
          EXPECT_FALSE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_ASYNC | SND_NODEFAULT));
        }},
   };
-  win16::testing::SetIdleCloseForTests(kIdle);
+  sound::testing::SetIdleCloseForTests(kIdle);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    win16::testing::ResetSoundForTests();
+    sound::testing::ResetSoundForTests();
     unlink(outFile_.c_str());  // the output of the case before is not this device's
     c.end();
-    ASSERT_FALSE(win16::testing::SoundIsPlaying());
-    const int opens = win16::testing::SoundDeviceOpens();
-    EXPECT_FALSE(win16::testing::WaitForSoundDeviceClosed(kIdle / 2))
+    ASSERT_FALSE(sound::testing::SoundIsPlaying());
+    const int opens = sound::testing::SoundDeviceOpens();
+    EXPECT_FALSE(sound::testing::WaitForSoundDeviceClosed(kIdle / 2))
         << "the device closed before the idle period after the sound had passed";
-    EXPECT_TRUE(win16::testing::WaitForSoundDeviceClosed(kLongWait))
+    EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait))
         << "the device stayed open after the idle period";
-    EXPECT_EQ(win16::testing::SoundDeviceOpens(), opens);
+    EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens);
   }
 }
 

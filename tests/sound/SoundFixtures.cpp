@@ -68,23 +68,23 @@ DiskSoundTest::DiskSoundTest() {
   outFile_ = drives_.Host("device.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", outFile_.c_str(), 1);
-  win16::SetSoundSink(nullptr);
-  win16::testing::ResetSoundForTests();
+  sound::SetSoundSink(nullptr);
+  sound::testing::ResetSoundForTests();
 }
 
 DiskSoundTest::~DiskSoundTest() {
-  win16::testing::ResetSoundForTests();
-  win16::testing::SetDeviceFormatForTests(0, 0);
+  sound::testing::ResetSoundForTests();
+  sound::testing::SetDeviceFormatForTests(0, 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
 void DiskSoundTest::DeviceFormat(int rate, int channels) {
-  win16::testing::SetDeviceFormatForTests(rate, channels);
+  sound::testing::SetDeviceFormatForTests(rate, channels);
 }
 
 std::vector<float> DiskSoundTest::Output() {
-  win16::testing::ResetSoundForTests();
+  sound::testing::ResetSoundForTests();
   std::ifstream in(outFile_, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> samples(bytes.size() / sizeof(float));

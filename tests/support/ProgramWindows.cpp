@@ -10,10 +10,10 @@
 
 namespace testsupport {
 
-ProgramWindowsTest::ProgramWindowsTest() : sound(std::make_shared<win16::RecordingSoundSink>()) {
+ProgramWindowsTest::ProgramWindowsTest() : sound(std::make_shared<RecordingSoundSink>()) {
   SetRegionalSettings(FormatSettings{});
   Application->SetTitle("Belvane version 1.5");
-  win16::SetSoundSink(sound);
+  sound::SetSoundSink(sound);
 }
 
 void ProgramWindowsTest::MakeDrives(const std::string& drivesIni) {
@@ -21,7 +21,7 @@ void ProgramWindowsTest::MakeDrives(const std::string& drivesIni) {
   drives->MakeDir("c/windows");
   // Installed again here because a test that ends one world with TearDown()
   // starts the next one with this call.
-  win16::SetSoundSink(sound);
+  sound::SetSoundSink(sound);
   vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& shown) {
     messages.push_back(shown);
     if (!answers.empty()) {
@@ -57,7 +57,7 @@ void ProgramWindowsTest::TearDown() {
   delete frmSound;
   frmSound = nullptr;
   vcl::testing::SetMessagePresenter(nullptr);
-  win16::SetSoundSink(nullptr);
+  sound::SetSoundSink(nullptr);
   drives.reset();
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/RecordingSoundSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/FileTimes.h"
+#include "tests/support/RecordingSoundSink.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/WidgetInput.h"
 
@@ -73,7 +73,7 @@ class ProgramWindowsTest : public ::testing::Test {
   std::string IniBytes() const;
 
   std::unique_ptr<TempDrives> drives;
-  std::shared_ptr<win16::RecordingSoundSink> sound;
+  std::shared_ptr<RecordingSoundSink> sound;
 };
 
 const std::vector<bool> kAllEnabled(5, true);

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/sound/MMSystem.h"
-#include "platform/sound/RecordingSoundSink.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DesktopHabits.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/FileCtrlLists.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/RecordingSoundSink.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -60,10 +60,10 @@ class DesktopHabitsTest : public ::testing::Test {
       shown_.push_back(m.text);
       return mrOk;
     });
-    win16::SetSoundSink(sink_);
+    sound::SetSoundSink(sink_);
   }
   ~DesktopHabitsTest() override {
-    win16::SetSoundSink(nullptr);
+    sound::SetSoundSink(nullptr);
     vcl::testing::SetMessagePresenter(nullptr);
     form_.reset();
   }
@@ -97,7 +97,8 @@ class DesktopHabitsTest : public ::testing::Test {
   TFileListBox* files_ = nullptr;
   std::vector<std::string> events_;
   std::vector<std::string> shown_;
-  std::shared_ptr<win16::RecordingSoundSink> sink_ = std::make_shared<win16::RecordingSoundSink>();
+  std::shared_ptr<testsupport::RecordingSoundSink> sink_ =
+      std::make_shared<testsupport::RecordingSoundSink>();
 };
 
 TEST_F(DesktopHabitsTest, DroppedFolderOrWavFileOpensThereAsTheCommandLineWould) {

@@ -7,9 +7,9 @@
 
 #include "platform/sound/MMSystem.h"
 
-namespace win16 {
+namespace testsupport {
 
-class RecordingSoundSink : public SoundSink {
+class RecordingSoundSink : public sound::SoundSink {
  public:
   struct Call {
     std::string name;
@@ -30,4 +30,4 @@ class RecordingSoundSink : public SoundSink {
   bool result = true;  // what every Play answers
 };
 
-}  // namespace win16
+}  // namespace testsupport
