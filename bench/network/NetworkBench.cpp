@@ -263,7 +263,7 @@ double PlayMs(int row) {
   }
   if (!times.filled || times.started < start)
     throw Failure("no sample of the play reached the device");
-  if (!sound::testing::WaitForSoundIdle(10s)) throw Failure("the sound never played out");
+  if (!sound::testing::WaitForIdle(10s)) throw Failure("the sound never played out");
   return Ms(times.firstFill - start);
 }
 
@@ -394,7 +394,7 @@ void Run(const Settings& settings, bench::Figures& figures) {
   auto beforePlay = [&] {
     ClickMs(other, next);
     sndPlaySound(nullptr, 0);
-    sound::testing::WaitForSoundIdle(10s);
+    sound::testing::WaitForIdle(10s);
     moveFileTime();
   };
   const Series firstPlays = Repeat(fuse, 1, beforePlay, [&] { return PlayMs(row); });

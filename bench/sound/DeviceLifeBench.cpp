@@ -71,7 +71,7 @@ void PlayOnce(const char* name, Round& r) {
     r.openMs.push_back(Ms(times.openTime));
     r.fillAfterOpenMs.push_back(Ms(times.firstFill - t0) - Ms(times.openTime));
   }
-  sound::testing::WaitForSoundIdle(10s);
+  sound::testing::WaitForIdle(10s);
 }
 
 struct ThreadUse {
@@ -150,11 +150,11 @@ int main(int argc, char** argv) {
     const char* name = "C:\\TICK.WAV";
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string driver = getenv("SDL_AUDIODRIVER");
-    sound::testing::SetDeviceFormatForTests(kRate, kChannels);
+    sound::testing::SetDeviceFormat(kRate, kChannels);
     const bool firstPlayed = sndPlaySound(name, SND_SYNC);
     // The period the driver gave the device (it stays open a while after
     // the play), which the first buffers are measured against.
-    const double periodMs = sound::testing::SoundDevicePeriodMs();
+    const double periodMs = sound::testing::DevicePeriodMs();
     const bool opened = firstPlayed && periodMs > 0;
     const std::string noDevice = "the sound device did not open (" + driver + " driver)";
 
@@ -171,14 +171,14 @@ int main(int argc, char** argv) {
     // Each of these finds the device closed after its idle time (shortened
     // here, so that the rounds do not take minutes).
     Round closed;
-    sound::testing::SetIdleCloseForTests(20ms);
+    sound::testing::SetIdleClose(20ms);
     if (opened) {
       for (int i = 0; i < kRounds; ++i) {
-        sound::testing::WaitForSoundDeviceClosed(10s);
+        sound::testing::WaitForDeviceClosed(10s);
         PlayOnce(name, closed);
       }
     }
-    sound::testing::SetIdleCloseForTests(0ms);
+    sound::testing::SetIdleClose(0ms);
     PrintRow("closed", closed);
 
     char period[32], openPlusPeriod[32];
@@ -214,12 +214,12 @@ int main(int argc, char** argv) {
     const std::string cpu = "idle " + std::to_string(idleSeconds) + " s after the idle close: ";
     const bool playedAgain = sndPlaySound(name, SND_SYNC);
     const auto played = Clock::now();
-    const bool closedAgain = playedAgain && sound::testing::WaitForSoundDeviceClosed(60s);
+    const bool closedAgain = playedAgain && sound::testing::WaitForDeviceClosed(60s);
     const double closeAfter = std::chrono::duration<double>(Clock::now() - played).count();
     // The service thread says the device closed just before it goes to
     // sleep; the measured span starts once it sleeps.
     std::this_thread::sleep_for(100ms);
-    const std::string task = "/proc/self/task/" + std::to_string(sound::testing::SoundThreadId());
+    const std::string task = "/proc/self/task/" + std::to_string(sound::testing::ServiceThreadId());
     const ThreadUse before = Use(task);
     const ThreadUse processBefore = Use("/proc/self");
     if (closedAgain) std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));

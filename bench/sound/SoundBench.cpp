@@ -133,7 +133,7 @@ struct Memory {
 Memory MeasureMemory(const std::string& dosName) {
   Memory m;
   sndPlaySound(nullptr, 0);
-  if (!sound::testing::WaitForSoundIdle(5s)) {
+  if (!sound::testing::WaitForIdle(5s)) {
     m.failure = "the device did not fall idle before the play";
     return m;
   }
@@ -147,7 +147,7 @@ Memory MeasureMemory(const std::string& dosName) {
     m.failure = "the play of " + dosName + " was refused";
     return m;
   }
-  const bool finished = sound::testing::WaitForSoundIdle(30min);
+  const bool finished = sound::testing::WaitForIdle(30min);
   m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   m.peakKiB = bench::StatusKiB("VmHWM:");
   sndPlaySound(nullptr, 0);
@@ -188,13 +188,13 @@ int main(int argc, char** argv) {
   } else {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string driver = getenv("SDL_AUDIODRIVER");
-    sound::testing::SetDeviceFormatForTests(kRate, kChannels);
+    sound::testing::SetDeviceFormat(kRate, kChannels);
     sound::PrepareSound();
     // Waits for the device to open; a device that cannot open gives no figure.
     const bool played = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
     // The period the driver gave the device (it stays open a while after
     // the play), which the first buffers are measured against.
-    const double periodMs = sound::testing::SoundDevicePeriodMs();
+    const double periodMs = sound::testing::DevicePeriodMs();
     const bool opened = played && periodMs > 0;
     const std::string closed = "the sound device did not open (" + driver + " driver)";
 
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    sound::testing::ResetSoundForTests();
+    sound::testing::Reset();
     sound::PrepareSound();
     const bool diskOpened = sndPlaySound("C:\\SMALL.WAV", SND_SYNC);
 
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
       figures.Add(name, double(m.peakKiB - m.baseKiB), "KiB", NAN,
                   f.targets ? "value < 8192" : "-");
     }
-    sound::testing::ResetSoundForTests();
+    sound::testing::Reset();
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

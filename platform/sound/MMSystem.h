@@ -37,44 +37,9 @@ class SoundSink {
 // closes again, as it does after every sound; the next play opens it anew.
 // Nothing happens when the device is open already.
 void PrepareSound();
-// Replaces the sink behind sndPlaySound (nullptr restores the SDL2 one).
-void SetSoundSink(std::shared_ptr<SoundSink> sink);
 
-namespace testing {
-
-// Closes the audio device and SDL's audio, so that the next play (or
-// PrepareSound) opens it again with the environment as it is then
-// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, ...). A sound still playing is
-// dropped.
-void ResetSoundForTests();
-// How long the device stays open without sound; 0 restores the built-in
-// delay.
-void SetIdleCloseForTests(std::chrono::milliseconds delay);
-// Makes the open device report itself lost, as SDL does when the device
-// or the sound server goes away: the sound on it is dropped and the device
-// closed, and the next play opens a new one.
-void LoseDeviceForTests();
-// Waits until the service is not opening a device (or about to); returns
-// whether a device is open.
-bool WaitForSoundDevice(std::chrono::milliseconds timeout);
-// Waits until no device is open nor about to be; false on timeout.
-bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout);
-bool SoundDeviceIsOpen();
-// How many times a device was opened in this run.
-int SoundDeviceOpens();
-// The period of the open device in milliseconds, as the driver gave it
-// (its buffer in frames over its rate); 0 when no device is open.
-double SoundDevicePeriodMs();
-// The kernel's id of the sound service's thread (0 before it starts).
-long SoundThreadId();
-// The device format asked for at the next open (float samples always);
-// 0 restores the built-in choice (44100 Hz, stereo).
-void SetDeviceFormatForTests(int rate, int channels);
-// Whether a sound is playing on the SDL2 device now.
-bool SoundIsPlaying();
-// Waits until nothing plays on the SDL2 device; false on timeout.
-bool WaitForSoundIdle(std::chrono::milliseconds timeout);
-
+// When the most recent play on the SDL2 device was accepted, got its first
+// samples to the device and waited for the device to open.
 struct PlayTimes {
   std::chrono::steady_clock::time_point started;    // the play was accepted
   std::chrono::steady_clock::time_point firstFill;  // the device got its first samples
@@ -82,6 +47,55 @@ struct PlayTimes {
   std::chrono::steady_clock::duration openTime{};  // opening the device for this play
   bool opened = false;                             // the play waited for a device to open
 };
+
+// Hooks for tests: what only a test calls, to steer or watch the service,
+// lives in sound::testing under a plain name, is declared once here and is
+// defined in the source of what it reaches, the engine's in the engine's.
+// The program calls none of them.
+namespace testing {
+
+// Replaces the sink behind sndPlaySound (nullptr restores the SDL2 one).
+void SetSoundSink(std::shared_ptr<SoundSink> sink);
+
+// Closes the audio device and SDL's audio, so that the next play (or
+// PrepareSound) opens it again with the environment as it is then
+// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, ...). A sound still playing is
+// dropped.
+void Reset();
+// How long the device stays open without sound; 0 restores the built-in
+// delay.
+void SetIdleClose(std::chrono::milliseconds delay);
+// The kernel's id of the sound service's thread (0 before it starts).
+long ServiceThreadId();
+
+// Makes the open device report itself lost, as SDL does when the device
+// or the sound server goes away: the sound on it is dropped and the device
+// closed, and the next play opens a new one.
+void LoseDevice();
+// Waits until the service is not opening a device (or about to); returns
+// whether a device is open.
+bool WaitForDevice(std::chrono::milliseconds timeout);
+// Waits until no device is open nor about to be; false on timeout.
+bool WaitForDeviceClosed(std::chrono::milliseconds timeout);
+bool DeviceIsOpen();
+// How many times a device was opened in this run.
+int DeviceOpens();
+// The period of the open device in milliseconds, as the driver gave it
+// (its buffer in frames over its rate); 0 when no device is open.
+double DevicePeriodMs();
+// The device format asked for at the next open (float samples always);
+// 0 restores the built-in choice (44100 Hz, stereo).
+void SetDeviceFormat(int rate, int channels);
+// The stream's name the open device carries ("" when closed).
+std::string DeviceStreamTitle();
+// Makes every driver count as one that names its streams, so that the
+// dummy driver shows how the service keeps the name right.
+void NameStreamsOnEveryDriver(bool on);
+
+// Whether a sound is playing on the SDL2 device now.
+bool IsPlaying();
+// Waits until nothing plays on the SDL2 device; false on timeout.
+bool WaitForIdle(std::chrono::milliseconds timeout);
 // Times of the most recent play on the SDL2 device.
 PlayTimes LastPlayTimes();
 

@@ -53,10 +53,6 @@ bool DriverNamesStreams(const std::string& driver) {
   return namesStreamsAlways || d == "pulseaudio" || d == "pipewire";
 }
 
-void NameStreamsForTests(bool on) {
-  namesStreamsAlways = on;
-}
-
 std::string NoOutputReason(const std::string& driver, const std::string& chosen,
                            const std::string& detail) {
   const std::string d = Lower(driver), c = Lower(chosen);
@@ -208,3 +204,35 @@ bool Engine::DeviceLost() {
 }
 
 }  // namespace sound::sdl
+
+namespace sound::testing {
+
+void LoseDevice() {
+  sdl::Engine::Get().LoseDevice();
+}
+bool WaitForDevice(std::chrono::milliseconds timeout) {
+  return sdl::Engine::Get().WaitForDevice(timeout);
+}
+bool WaitForDeviceClosed(std::chrono::milliseconds timeout) {
+  return sdl::Engine::Get().WaitForDeviceClosed(timeout);
+}
+bool DeviceIsOpen() {
+  return sdl::Engine::Get().DeviceIsOpen();
+}
+int DeviceOpens() {
+  return sdl::Engine::Get().DeviceOpens();
+}
+double DevicePeriodMs() {
+  return sdl::Engine::Get().DevicePeriodMs();
+}
+void SetDeviceFormat(int rate, int channels) {
+  sdl::Engine::Get().SetDeviceFormat(rate, channels);
+}
+std::string DeviceStreamTitle() {
+  return sdl::Engine::Get().DeviceTitle();
+}
+void NameStreamsOnEveryDriver(bool on) {
+  sdl::namesStreamsAlways = on;
+}
+
+}  // namespace sound::testing

@@ -24,10 +24,11 @@
 // is made by the service thread without holding `mutex_`.
 //
 // Where the parts live: the service thread's loop, its start, a test's
-// close and its exit in SdlSoundService.cpp; opening, closing and losing
+// reset and its exit in SdlSoundService.cpp; opening, closing and losing
 // the device in SdlSoundDevice.cpp; a play, the stream and the callback in
 // SdlSoundPlayback.cpp; the sink and the functions of SdlSoundSink.h in
-// SdlSoundSink.cpp.
+// SdlSoundSink.cpp. The test hooks of MMSystem.h are defined beside the
+// part each reaches.
 #pragma once
 
 #include <SDL.h>
@@ -94,7 +95,8 @@ class Engine {
   bool Play(const std::string& name, UINT flags);
   void StopSound();
   void Exit();
-  void CloseForTests();
+  // Closes the device and SDL's audio now; the next play opens them again.
+  void Reset();
 
   void SetDeviceFormat(int rate, int channels) {
     std::lock_guard lock(mutex_);
@@ -150,7 +152,7 @@ class Engine {
     std::lock_guard lock(mutex_);
     return threadId_;
   }
-  testing::PlayTimes LastPlayTimes() {
+  PlayTimes LastPlayTimes() {
     std::lock_guard lock(mutex_);
     return times_;
   }
@@ -202,7 +204,7 @@ class Engine {
   std::unique_ptr<Playback> current_;
   uint64_t lastId_ = 0;
   uint64_t failedId_ = 0;  // the last sound dropped because there was no device
-  testing::PlayTimes times_;
+  PlayTimes times_;
 };
 
 }  // namespace sound::sdl

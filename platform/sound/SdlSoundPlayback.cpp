@@ -239,3 +239,17 @@ void Engine::Fill(Uint8* out, int bytes) {
 }
 
 }  // namespace sound::sdl
+
+namespace sound::testing {
+
+bool IsPlaying() {
+  return sdl::Engine::Get().IsPlaying();
+}
+bool WaitForIdle(std::chrono::milliseconds timeout) {
+  return sdl::Engine::Get().WaitForIdle(timeout);
+}
+PlayTimes LastPlayTimes() {
+  return sdl::Engine::Get().LastPlayTimes();
+}
+
+}  // namespace sound::testing

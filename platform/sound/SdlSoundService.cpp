@@ -118,7 +118,7 @@ void Engine::Run() {
 
 // The service thread carries out the close (see Run), so that the
 // device's lock is never taken under `mutex_`.
-void Engine::CloseForTests() {
+void Engine::Reset() {
   std::unique_lock lock(mutex_);
   if (!thread_.joinable() || exiting_) return;
   const uint64_t target = closesDone_ + 1;
@@ -144,3 +144,17 @@ void Engine::Exit() {
 }
 
 }  // namespace sound::sdl
+
+namespace sound::testing {
+
+void Reset() {
+  sdl::Engine::Get().Reset();
+}
+void SetIdleClose(std::chrono::milliseconds delay) {
+  sdl::Engine::Get().SetIdleClose(delay);
+}
+long ServiceThreadId() {
+  return sdl::Engine::Get().ThreadId();
+}
+
+}  // namespace sound::testing

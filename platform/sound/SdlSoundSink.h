@@ -1,7 +1,6 @@
 // The sound sink that plays through an SDL2 audio device.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "platform/sound/MMSystem.h"
@@ -19,20 +18,6 @@ namespace sdl {
 // Has the service open the device if there is none (it closes again when
 // no sound comes).
 void Prepare();
-// Closes the device and SDL's audio now; the next play opens them again.
-void CloseForTests();
-void SetDeviceFormat(int rate, int channels);
-void SetIdleClose(std::chrono::milliseconds delay);
-void LoseDevice();
-bool IsPlaying();
-bool WaitForIdle(std::chrono::milliseconds timeout);
-bool WaitForDevice(std::chrono::milliseconds timeout);
-bool WaitForDeviceClosed(std::chrono::milliseconds timeout);
-bool DeviceIsOpen();
-int DeviceOpens();
-double DevicePeriodMs();
-long ThreadId();
-testing::PlayTimes LastPlayTimes();
 
 // What a sound server shows for the stream of a sound: the host file's own
 // name (the list may show its 8.3 alias), in valid UTF-8 as the server
@@ -53,11 +38,6 @@ std::string NoOutputReason(const std::string& driver, const std::string& chosen,
 // Whether a device of `driver` shows its stream's name to the user (a sound
 // server does; a card, a file or nothing does not).
 bool DriverNamesStreams(const std::string& driver);
-// The stream's name the open device carries ("" when closed).
-std::string DeviceStreamTitle();
-// Makes every driver count as one that names its streams, so that the
-// dummy driver shows how the service keeps the name right.
-void NameStreamsForTests(bool on);
 
 }  // namespace sdl
 

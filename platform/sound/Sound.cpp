@@ -37,52 +37,12 @@ void PrepareSound() {
   }
 }
 
+namespace testing {
+
 void SetSoundSink(std::shared_ptr<SoundSink> sink) {
   SinkSlot& slot = Slot();
   std::lock_guard lock(slot.mutex);
   slot.replacement = std::move(sink);
-}
-
-namespace testing {
-
-void ResetSoundForTests() {
-  sdl::CloseForTests();
-}
-void SetIdleCloseForTests(std::chrono::milliseconds delay) {
-  sdl::SetIdleClose(delay);
-}
-void LoseDeviceForTests() {
-  sdl::LoseDevice();
-}
-bool WaitForSoundDevice(std::chrono::milliseconds timeout) {
-  return sdl::WaitForDevice(timeout);
-}
-bool WaitForSoundDeviceClosed(std::chrono::milliseconds timeout) {
-  return sdl::WaitForDeviceClosed(timeout);
-}
-bool SoundDeviceIsOpen() {
-  return sdl::DeviceIsOpen();
-}
-int SoundDeviceOpens() {
-  return sdl::DeviceOpens();
-}
-double SoundDevicePeriodMs() {
-  return sdl::DevicePeriodMs();
-}
-long SoundThreadId() {
-  return sdl::ThreadId();
-}
-void SetDeviceFormatForTests(int rate, int channels) {
-  sdl::SetDeviceFormat(rate, channels);
-}
-bool SoundIsPlaying() {
-  return sdl::IsPlaying();
-}
-bool WaitForSoundIdle(std::chrono::milliseconds timeout) {
-  return sdl::WaitForIdle(timeout);
-}
-PlayTimes LastPlayTimes() {
-  return sdl::LastPlayTimes();
 }
 
 }  // namespace testing

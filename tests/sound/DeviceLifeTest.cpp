@@ -26,8 +26,8 @@ constexpr auto kLongWait = 60s;
 
 class SndDeviceLife : public soundtest::DiskSoundTest {
  protected:
-  SndDeviceLife() { sound::testing::SetIdleCloseForTests(100ms); }
-  ~SndDeviceLife() override { sound::testing::SetIdleCloseForTests(0ms); }
+  SndDeviceLife() { sound::testing::SetIdleClose(100ms); }
+  ~SndDeviceLife() override { sound::testing::SetIdleClose(0ms); }
 
   std::string Tone(const char* name, float value, long frames) {
     return Wav(name, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100,
@@ -50,24 +50,24 @@ TEST_F(SndDeviceLife, IdleCloseThenReopenPlaysTheWholeSound) {
   const std::string first = Tone("FIRST.WAV", 0.25f, 4410);
   const std::string second = Tone("SECOND.WAV", -0.5f, 44100 / 3);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
-  int opens = sound::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
+  int opens = sound::testing::DeviceOpens();
 
   EXPECT_TRUE(sndPlaySound(second.c_str(), SND_SYNC));
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);
   EXPECT_TRUE(sound::testing::LastPlayTimes().opened);
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 44100 / 3), 1));
 
   DeviceFormat(sound::kChimeRate, 1);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+  ASSERT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
   EXPECT_TRUE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_SYNC | SND_NOSTOP));
   EXPECT_TRUE(PlayedAlone(Output(), sound::DefaultChimeSamples(), 1));
 
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_SYNC));
-  ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
-  opens = sound::testing::SoundDeviceOpens();
+  ASSERT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
+  opens = sound::testing::DeviceOpens();
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_LOOP));
   const auto until = std::chrono::steady_clock::now() + kLongWait;
   while (std::chrono::steady_clock::now() < until) {
@@ -75,9 +75,9 @@ TEST_F(SndDeviceLife, IdleCloseThenReopenPlaysTheWholeSound) {
     if (stat(outFile_.c_str(), &st) == 0 && st.st_size > 8 * 4410 * 4) break;
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_TRUE(sound::testing::SoundIsPlaying());
+  EXPECT_TRUE(sound::testing::IsPlaying());
   sndPlaySound(nullptr, 0);
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);
   EXPECT_GT(CountOf(Output(), 0.25f), 3u * 4410);
 }
 
@@ -87,16 +87,16 @@ TEST_F(SndDeviceLife, LostDeviceIsDroppedAndTheNextPlayOpensANewOne) {
   DeviceFormat(44100, 1);
   const std::string longer = Tone("LONG.WAV", 0.25f, 44100 * 20);
   const std::string shorter = Tone("SHORT.WAV", -0.5f, 4410);
-  sound::testing::SetIdleCloseForTests(0ms);  // only the loss may close it
+  sound::testing::SetIdleClose(0ms);  // only the loss may close it
   ASSERT_TRUE(sndPlaySound(longer.c_str(), SND_ASYNC));
   ASSERT_TRUE(WaitFilled());
-  const int opens = sound::testing::SoundDeviceOpens();
-  sound::testing::LoseDeviceForTests();
-  EXPECT_TRUE(sound::testing::WaitForSoundIdle(kLongWait));
-  EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+  const int opens = sound::testing::DeviceOpens();
+  sound::testing::LoseDevice();
+  EXPECT_TRUE(sound::testing::WaitForIdle(kLongWait));
+  EXPECT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
 
   EXPECT_TRUE(sndPlaySound(shorter.c_str(), SND_SYNC));
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 4410), 1));
 }
 
@@ -107,9 +107,9 @@ TEST_F(SndDeviceLife, DeviceThatFailsIsReplacedByTheNextPlay) {
   DeviceFormat(44100, 1);
   const std::string tone = Tone("TONE.WAV", -0.5f, 44100 / 2);
   setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
   EXPECT_FALSE(sndPlaySound(tone.c_str(), SND_SYNC));
-  EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+  EXPECT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
 
   setenv("SDL_DISKAUDIOFILE", outFile_.c_str(), 1);
   EXPECT_TRUE(sndPlaySound(tone.c_str(), SND_SYNC));
@@ -125,11 +125,11 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
   const std::string pipe = drives_.Host("device.pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
 
   EXPECT_TRUE(sndPlaySound(tone.c_str(), SND_ASYNC));
-  EXPECT_TRUE(sound::testing::SoundIsPlaying());
-  EXPECT_FALSE(sound::testing::SoundDeviceIsOpen());
+  EXPECT_TRUE(sound::testing::IsPlaying());
+  EXPECT_FALSE(sound::testing::DeviceIsOpen());
 
   std::vector<float> got;
   std::thread reader([&] {
@@ -143,8 +143,8 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
     got.resize(bytes.size() / sizeof(float));
     std::memcpy(got.data(), bytes.data(), got.size() * sizeof(float));
   });
-  EXPECT_TRUE(sound::testing::WaitForSoundIdle(kLongWait));
-  sound::testing::ResetSoundForTests();  // the writer closes: the reader sees the end
+  EXPECT_TRUE(sound::testing::WaitForIdle(kLongWait));
+  sound::testing::Reset();  // the writer closes: the reader sees the end
   reader.join();
   EXPECT_TRUE(PlayedAlone(got, soundtest::Constant(-0.5f, 1, 4410), 1));
 }
@@ -155,38 +155,38 @@ TEST_F(SndDeviceLife, PlayReturnsWhileTheDeviceHangsInItsOpen) {
 TEST_F(SndDeviceLife, StreamCarriesTheNameOfTheFilePlaying) {
   namespace sdl = sound::sdl;
   struct Restore {
-    ~Restore() { sdl::NameStreamsForTests(false); }
+    ~Restore() { sound::testing::NameStreamsOnEveryDriver(false); }
   } restore;
-  sdl::NameStreamsForTests(true);
-  sound::testing::SetIdleCloseForTests(std::chrono::milliseconds(kLongWait));
+  sound::testing::NameStreamsOnEveryDriver(true);
+  sound::testing::SetIdleClose(std::chrono::milliseconds(kLongWait));
   DeviceFormat(44100, 1);
   const std::string kick = Tone("Kick.wav", 0.25f, 441);
   const std::string snare = Tone("Snare.wav", 0.5f, 4410);
 
   sound::PrepareSound();
-  ASSERT_TRUE(sound::testing::WaitForSoundDevice(kLongWait));
-  EXPECT_EQ(sdl::DeviceStreamTitle(), sdl::kIdleStreamTitle);
+  ASSERT_TRUE(sound::testing::WaitForDevice(kLongWait));
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), sdl::kIdleStreamTitle);
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
-  EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
-  int opens = sound::testing::SoundDeviceOpens();
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), "Kick.wav");
+  int opens = sound::testing::DeviceOpens();
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens) << "the same file again";
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens) << "the same file again";
   ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
-  EXPECT_EQ(sdl::DeviceStreamTitle(), "Snare.wav");
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), "Snare.wav");
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);
   // The new device got the whole sound.
   EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(0.5f, 1, 4410), 1));
   ASSERT_TRUE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_SYNC));
-  EXPECT_EQ(sdl::DeviceStreamTitle(), sdl::kDefaultSoundTitle);
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), sdl::kDefaultSoundTitle);
 
   // A device opened on a driver without names keeps its first name.
-  sdl::NameStreamsForTests(false);
-  sound::testing::ResetSoundForTests();
+  sound::testing::NameStreamsOnEveryDriver(false);
+  sound::testing::Reset();
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
-  opens = sound::testing::SoundDeviceOpens();
+  opens = sound::testing::DeviceOpens();
   ASSERT_TRUE(sndPlaySound(snare.c_str(), SND_SYNC));
-  EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens) << "on a driver without names";
-  EXPECT_EQ(sdl::DeviceStreamTitle(), "Kick.wav");
+  EXPECT_EQ(sound::testing::DeviceOpens(), opens) << "on a driver without names";
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), "Kick.wav");
 }
 
 // The name a sound server shows: the host file's own name, valid UTF-8

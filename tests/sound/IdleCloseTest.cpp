@@ -28,7 +28,7 @@ constexpr auto kNeverIdle = 600s;
 class SndIdleClose : public soundtest::DiskSoundTest {
  protected:
   SndIdleClose() { DeviceFormat(44100, 1); }
-  ~SndIdleClose() override { sound::testing::SetIdleCloseForTests(0ms); }
+  ~SndIdleClose() override { sound::testing::SetIdleClose(0ms); }
 
   std::string Tone(const char* name, float value, long frames) {
     return Wav(name, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100,
@@ -68,30 +68,30 @@ TEST_F(SndIdleClose, ShutsSdlAudioSoTheNextOpenChoosesTheDriverAfresh) {
       {"opened early, no sound came",
        [] {
          sound::PrepareSound();
-         return sound::testing::WaitForSoundDevice(kLongWait);
+         return sound::testing::WaitForDevice(kLongWait);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    sound::testing::SetIdleCloseForTests(kNeverIdle);
+    sound::testing::SetIdleClose(kNeverIdle);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    sound::testing::ResetSoundForTests();
+    sound::testing::Reset();
     ASSERT_TRUE(c.open());
-    ASSERT_TRUE(sound::testing::SoundDeviceIsOpen());
+    ASSERT_TRUE(sound::testing::DeviceIsOpen());
     EXPECT_EQ(Driver(), "dummy");
 
     // The driver the next open should find; then the idle close, by a
     // short idle period.
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    sound::testing::SetIdleCloseForTests(50ms);
-    ASSERT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait));
+    sound::testing::SetIdleClose(50ms);
+    ASSERT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio is still up after the idle close";
     EXPECT_EQ(Driver(), "(none)");
 
-    sound::testing::SetIdleCloseForTests(kNeverIdle);
-    const int opens = sound::testing::SoundDeviceOpens();
+    sound::testing::SetIdleClose(kNeverIdle);
+    const int opens = sound::testing::DeviceOpens();
     EXPECT_TRUE(sndPlaySound(second.c_str(), SND_SYNC));
-    EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens + 1);
+    EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);
     EXPECT_EQ(Driver(), "disk");
     EXPECT_TRUE(PlayedAlone(Output(), soundtest::Constant(-0.5f, 1, 4410), 1));
   }
@@ -126,19 +126,19 @@ TEST_F(SndIdleClose, CountsFromTheEndOfTheSound) {
          EXPECT_FALSE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_ASYNC | SND_NODEFAULT));
        }},
   };
-  sound::testing::SetIdleCloseForTests(kIdle);
+  sound::testing::SetIdleClose(kIdle);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    sound::testing::ResetSoundForTests();
+    sound::testing::Reset();
     unlink(outFile_.c_str());  // the output of the case before is not this device's
     c.end();
-    ASSERT_FALSE(sound::testing::SoundIsPlaying());
-    const int opens = sound::testing::SoundDeviceOpens();
-    EXPECT_FALSE(sound::testing::WaitForSoundDeviceClosed(kIdle / 2))
+    ASSERT_FALSE(sound::testing::IsPlaying());
+    const int opens = sound::testing::DeviceOpens();
+    EXPECT_FALSE(sound::testing::WaitForDeviceClosed(kIdle / 2))
         << "the device closed before the idle period after the sound had passed";
-    EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(kLongWait))
+    EXPECT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait))
         << "the device stayed open after the idle period";
-    EXPECT_EQ(sound::testing::SoundDeviceOpens(), opens);
+    EXPECT_EQ(sound::testing::DeviceOpens(), opens);
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(SndPlayback, SynchronousPlayReturnsAfterTheEnd) {
                                soundtest::Constant(0.25f, 1, 44100 / 5));
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(name.c_str(), SND_SYNC));
-  EXPECT_FALSE(sound::testing::SoundIsPlaying());
+  EXPECT_FALSE(sound::testing::IsPlaying());
   EXPECT_TRUE(sound::testing::LastPlayTimes().filled);
   EXPECT_EQ(CountOf(Output(), 0.25f), 44100u / 5);
 }
@@ -79,10 +79,10 @@ TEST_F(SndPlayback, AsynchronousPlayReturnsWhileItPlays) {
                                soundtest::Constant(0.25f, 1, 44100 * 20));
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(name.c_str(), SND_ASYNC));
-  EXPECT_TRUE(sound::testing::SoundIsPlaying());
+  EXPECT_TRUE(sound::testing::IsPlaying());
   // A null name stops it.
   EXPECT_TRUE(sndPlaySound(nullptr, 0));
-  EXPECT_FALSE(sound::testing::SoundIsPlaying());
+  EXPECT_FALSE(sound::testing::IsPlaying());
   EXPECT_LT(CountOf(Output(), 0.25f), 44100u * 20);
 }
 
@@ -120,7 +120,7 @@ TEST_F(SndPlayback, NoStopRefusesWhileSomethingPlays) {
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_ASYNC));
   EXPECT_FALSE(sndPlaySound(second.c_str(), SND_ASYNC | SND_NOSTOP));
   EXPECT_FALSE(sndPlaySound("C:\\SOUNDS\\MISSING.WAV", SND_ASYNC | SND_NOSTOP));
-  EXPECT_TRUE(sound::testing::SoundIsPlaying());
+  EXPECT_TRUE(sound::testing::IsPlaying());
   sndPlaySound(nullptr, 0);
   // Once idle, SND_NOSTOP plays.
   EXPECT_TRUE(sndPlaySound(second.c_str(), SND_SYNC | SND_NOSTOP));
@@ -143,7 +143,7 @@ TEST_F(SndPlayback, NoDefaultWithAnUnplayableNamePlaysNothing) {
   drives_.WriteFile("c/sounds/damaged.wav", "RIFF\x24\x00\x00\x00WAVEfmt garbage");
   DeviceFormat(44100, 1);
   EXPECT_FALSE(sndPlaySound("C:\\SOUNDS\\DAMAGED.WAV", SND_SYNC | SND_NODEFAULT));
-  EXPECT_FALSE(sound::testing::SoundIsPlaying());
+  EXPECT_FALSE(sound::testing::IsPlaying());
   const std::vector<float> out = Output();
   EXPECT_EQ(CountOf(out, 0.0f), out.size());
 }
@@ -158,12 +158,12 @@ TEST_F(SndPlayback, LoopRepeatsUntilStopped) {
   ASSERT_TRUE(sndPlaySound(name.c_str(), SND_LOOP));
   const auto until = std::chrono::steady_clock::now() + kLongWait;
   // Three rounds' worth of callbacks at least, then stop.
-  while (std::chrono::steady_clock::now() < until && sound::testing::SoundIsPlaying()) {
+  while (std::chrono::steady_clock::now() < until && sound::testing::IsPlaying()) {
     struct stat st {};
     if (stat(outFile_.c_str(), &st) == 0 && st.st_size > 8 * frames * 4 * 4) break;
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_TRUE(sound::testing::SoundIsPlaying());
+  EXPECT_TRUE(sound::testing::IsPlaying());
   sndPlaySound(nullptr, 0);
   EXPECT_GT(CountOf(Output(), 0.25f), 2u * frames);
 }

@@ -90,9 +90,9 @@ TEST(SndUnplayableNames, GiveTheChimeOrNothing) {
     for (const char* name : names) {
       SCOPED_TRACE(name);
       EXPECT_FALSE(sndPlaySound(name, SND_ASYNC | SND_NODEFAULT));
-      EXPECT_FALSE(sound::testing::SoundIsPlaying());
+      EXPECT_FALSE(sound::testing::IsPlaying());
       EXPECT_TRUE(sndPlaySound(name, SND_ASYNC));
-      EXPECT_TRUE(sound::testing::SoundIsPlaying());
+      EXPECT_TRUE(sound::testing::IsPlaying());
       sndPlaySound(nullptr, 0);
     }
   }
@@ -105,7 +105,7 @@ TEST(SndUnplayableNames, NoDefaultStopsTheSoundThatPlays) {
                                     8000, 8000 * 30));
   ASSERT_TRUE(sndPlaySound("C:\\LONG.WAV", SND_ASYNC));
   EXPECT_FALSE(sndPlaySound("C:\\MISSING.WAV", SND_ASYNC | SND_NODEFAULT));
-  EXPECT_FALSE(sound::testing::SoundIsPlaying());
+  EXPECT_FALSE(sound::testing::IsPlaying());
 }
 
 // Names are DOS names: any case, 8.3 aliases of long host names.
@@ -120,7 +120,7 @@ TEST(SndNames, AreResolvedThroughTheDosView) {
   for (std::string name : {alias, std::string("c:/") + entries[0].dosName}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(sndPlaySound(name.c_str(), SND_ASYNC | SND_NODEFAULT));
-    EXPECT_TRUE(sound::testing::SoundIsPlaying());
+    EXPECT_TRUE(sound::testing::IsPlaying());
     sndPlaySound(nullptr, 0);
   }
 }
@@ -141,7 +141,7 @@ TEST(SndDefaultChime, IsAShortCleanSound) {
 
 TEST(SndSink, ReplacesAndRestoresTheService) {
   auto sink = std::make_shared<testsupport::RecordingSoundSink>();
-  sound::SetSoundSink(sink);
+  sound::testing::SetSoundSink(sink);
   EXPECT_TRUE(sndPlaySound("C:\\SOUNDS\\DING.WAV", SND_ASYNC));
   EXPECT_TRUE(sndPlaySound("", SND_ASYNC | SND_NODEFAULT));
   sink->result = false;
@@ -155,9 +155,9 @@ TEST(SndSink, ReplacesAndRestoresTheService) {
   EXPECT_EQ(sink->calls[1].flags, SND_ASYNC | SND_NODEFAULT);
   EXPECT_EQ(sink->calls[2].flags, SND_SYNC);
   EXPECT_EQ(sink->stops, 1);
-  EXPECT_FALSE(sound::testing::SoundIsPlaying()) << "the recording sink reached the device";
+  EXPECT_FALSE(sound::testing::IsPlaying()) << "the recording sink reached the device";
 
-  sound::SetSoundSink(nullptr);
+  sound::testing::SetSoundSink(nullptr);
   testsupport::TempDrives drives;
   EXPECT_TRUE(sndPlaySound("C:\\MISSING.WAV", SND_ASYNC));  // the chime, on the real device
   EXPECT_EQ(sink->calls.size(), 3u);
@@ -181,10 +181,10 @@ TEST(SndNoAudio, PlaysReturnFalse) {
   ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/ding.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
                                     22050, 2205));
   setenv("SDL_AUDIODRIVER", "nonexistent", 1);
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
   ::testing::internal::CaptureStderr();
   sound::PrepareSound();
-  EXPECT_FALSE(sound::testing::WaitForSoundDevice(60s));
+  EXPECT_FALSE(sound::testing::WaitForDevice(60s));
   const UINT flags[] = {SND_ASYNC, SND_SYNC, SND_ASYNC | SND_NODEFAULT, SND_LOOP};
   for (UINT f : flags) {
     EXPECT_FALSE(sndPlaySound("C:\\DING.WAV", f)) << f;
@@ -194,7 +194,7 @@ TEST(SndNoAudio, PlaysReturnFalse) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
   EXPECT_TRUE(sndPlaySound("C:\\DING.WAV", SND_ASYNC));
 }
 
@@ -213,7 +213,7 @@ TEST(SndNoAudioDeathTest, AlsaWithoutADeviceSaysOneLine) {
       {
         setenv("SDL_AUDIODRIVER", "alsa", 1);
         setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-        sound::testing::ResetSoundForTests();
+        sound::testing::Reset();
         ::testing::internal::CaptureStderr();
         bool played = false;
         for (int i = 0; i < 3; ++i) played |= sndPlaySound("C:\\DING.WAV", SND_SYNC) != 0;
@@ -227,11 +227,11 @@ TEST(SndNoAudioDeathTest, AlsaWithoutADeviceSaysOneLine) {
 
 // Opened early, the device closes again when no sound comes.
 TEST(SndPrepare, OpensAndClosesWhenNoSoundComes) {
-  sound::testing::SetIdleCloseForTests(100ms);
+  sound::testing::SetIdleClose(100ms);
   sound::PrepareSound();
-  EXPECT_TRUE(sound::testing::WaitForSoundDevice(60s));
-  EXPECT_TRUE(sound::testing::WaitForSoundDeviceClosed(60s));
-  sound::testing::SetIdleCloseForTests(0ms);
+  EXPECT_TRUE(sound::testing::WaitForDevice(60s));
+  EXPECT_TRUE(sound::testing::WaitForDeviceClosed(60s));
+  sound::testing::SetIdleClose(0ms);
 }
 
 // Stopping and replacing sounds from the caller's thread while the device
@@ -252,7 +252,7 @@ TEST(SndThreads, StopAndReplayWhileTheDeviceRuns) {
   }
   other.join();
   sndPlaySound(nullptr, 0);
-  EXPECT_TRUE(sound::testing::WaitForSoundIdle(60s));
+  EXPECT_TRUE(sound::testing::WaitForIdle(60s));
   EXPECT_TRUE(sndPlaySound("C:\\MISSING.WAV", SND_SYNC));
 }
 
@@ -273,7 +273,7 @@ TEST(SndExitDeathTest, WhilePlaying) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
       {
-        sound::testing::ResetSoundForTests();
+        sound::testing::Reset();
         sound::PrepareSound();
         drives.reset();
         std::exit(0);

@@ -68,23 +68,23 @@ DiskSoundTest::DiskSoundTest() {
   outFile_ = drives_.Host("device.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", outFile_.c_str(), 1);
-  sound::SetSoundSink(nullptr);
-  sound::testing::ResetSoundForTests();
+  sound::testing::SetSoundSink(nullptr);
+  sound::testing::Reset();
 }
 
 DiskSoundTest::~DiskSoundTest() {
-  sound::testing::ResetSoundForTests();
-  sound::testing::SetDeviceFormatForTests(0, 0);
+  sound::testing::Reset();
+  sound::testing::SetDeviceFormat(0, 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
 void DiskSoundTest::DeviceFormat(int rate, int channels) {
-  sound::testing::SetDeviceFormatForTests(rate, channels);
+  sound::testing::SetDeviceFormat(rate, channels);
 }
 
 std::vector<float> DiskSoundTest::Output() {
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
   std::ifstream in(outFile_, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> samples(bytes.size() / sizeof(float));

@@ -55,8 +55,8 @@ TEST(Soak, AThousandPlaysEachStoppingTheLastLeaveMemoryAndDescriptorsFlat) {
                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 22050));
   ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/sounds/bell.wav"),
                                     SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000, 16000));
-  sound::SetSoundSink(nullptr);
-  sound::testing::ResetSoundForTests();
+  sound::testing::SetSoundSink(nullptr);
+  sound::testing::Reset();
   // The names cycle through two files and one that cannot be played, which
   // brings in the default sound.
   const char* const names[] = {"C:\\SOUNDS\\DING.WAV", "C:\\SOUNDS\\BELL.WAV",
@@ -66,7 +66,7 @@ TEST(Soak, AThousandPlaysEachStoppingTheLastLeaveMemoryAndDescriptorsFlat) {
   // Warm-up: the device, the decoder and the chime are all set up once.
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(play(i)) << "the dummy driver did not play";
   sndPlaySound(nullptr, 0);
-  ASSERT_TRUE(sound::testing::WaitForSoundIdle(10s));
+  ASSERT_TRUE(sound::testing::WaitForIdle(10s));
   const long rssBefore = ResidentKiB();
   const int fdsBefore = OpenDescriptors();
 
@@ -74,15 +74,15 @@ TEST(Soak, AThousandPlaysEachStoppingTheLastLeaveMemoryAndDescriptorsFlat) {
   for (int i = 0; i < kCycles; ++i)
     if (!play(i)) ++refused;
   EXPECT_EQ(refused, 0);
-  EXPECT_TRUE(sound::testing::SoundIsPlaying()) << "the last play is not playing";
+  EXPECT_TRUE(sound::testing::IsPlaying()) << "the last play is not playing";
   sndPlaySound(nullptr, 0);
-  EXPECT_TRUE(sound::testing::WaitForSoundIdle(10s)) << "the stop did not stop the sound";
+  EXPECT_TRUE(sound::testing::WaitForIdle(10s)) << "the stop did not stop the sound";
 
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "descriptors were left open";
   if (kResidentSizeMeansLeaks)
     EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
         << "resident memory grew from " << rssBefore << " KiB";
-  sound::testing::ResetSoundForTests();
+  sound::testing::Reset();
 }
 
 TEST(Soak, AThousandCopyAndDeleteCyclesLeaveMemoryAndDescriptorsFlat) {

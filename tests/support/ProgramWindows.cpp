@@ -13,7 +13,7 @@ namespace testsupport {
 ProgramWindowsTest::ProgramWindowsTest() : sound(std::make_shared<RecordingSoundSink>()) {
   SetRegionalSettings(FormatSettings{});
   Application->SetTitle("Belvane version 1.5");
-  sound::SetSoundSink(sound);
+  sound::testing::SetSoundSink(sound);
 }
 
 void ProgramWindowsTest::MakeDrives(const std::string& drivesIni) {
@@ -21,7 +21,7 @@ void ProgramWindowsTest::MakeDrives(const std::string& drivesIni) {
   drives->MakeDir("c/windows");
   // Installed again here because a test that ends one world with TearDown()
   // starts the next one with this call.
-  sound::SetSoundSink(sound);
+  sound::testing::SetSoundSink(sound);
   vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& shown) {
     messages.push_back(shown);
     if (!answers.empty()) {
@@ -57,7 +57,7 @@ void ProgramWindowsTest::TearDown() {
   delete frmSound;
   frmSound = nullptr;
   vcl::testing::SetMessagePresenter(nullptr);
-  sound::SetSoundSink(nullptr);
+  sound::testing::SetSoundSink(nullptr);
   drives.reset();
 }
 

@@ -60,10 +60,10 @@ class DesktopHabitsTest : public ::testing::Test {
       shown_.push_back(m.text);
       return mrOk;
     });
-    sound::SetSoundSink(sink_);
+    sound::testing::SetSoundSink(sink_);
   }
   ~DesktopHabitsTest() override {
-    sound::SetSoundSink(nullptr);
+    sound::testing::SetSoundSink(nullptr);
     vcl::testing::SetMessagePresenter(nullptr);
     form_.reset();
   }
