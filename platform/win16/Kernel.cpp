@@ -13,7 +13,7 @@
 namespace {
 
 thread_local int tLastError = 0;
-win16::testing::FileIoObserver* gObserver = nullptr;
+win16::FileIoObserver* gObserver = nullptr;
 
 HFILE Result(int code, int fd) {
   tLastError = code;

@@ -56,7 +56,6 @@ void AbandonReplacement(HFILE file);
 // why: 101 "Disk full" for a write the disk had no room for.
 int LastFileError();
 
-namespace testing {
 // Sees every _hread and _hwrite (after the real call) and may change the
 // result it returns, to count calls or to simulate a fault.
 struct FileIoObserver {
@@ -64,6 +63,12 @@ struct FileIoObserver {
   virtual long OnRead(HFILE /*file*/, long /*requested*/, long result) { return result; }
   virtual long OnWrite(HFILE /*file*/, long /*requested*/, long result) { return result; }
 };
+
+// Hooks for tests: what only a test calls, to steer or watch KERNEL, lives
+// in win16::testing under a plain name, is declared once here and is
+// defined in the source of what it reaches. The program calls none of them.
+namespace testing {
+// Puts `observer` (nullptr: none) in the way of every file read and write.
 void SetFileIoObserver(FileIoObserver* observer);
 }  // namespace testing
 

@@ -46,7 +46,7 @@ ino_t Inode(const std::string& host) {
 
 // Records every chunk read and written, and can turn one of them into a
 // fault.
-struct ChunkRecorder : win16::testing::FileIoObserver {
+struct ChunkRecorder : win16::FileIoObserver {
   std::vector<long> reads, writes;  // results as the real calls gave them
   int failWriteAt = -1, failReadAt = -1;
   long faultResult = 0;
@@ -433,7 +433,7 @@ namespace {
 // The destination turns read-only while the copy runs: the new copy cannot
 // take its place, and the copy says so instead of claiming success.
 TEST_F(FileOpsCopy, ADestinationLockedDuringTheCopyFailsTheCommit) {
-  struct Locker : win16::testing::FileIoObserver {
+  struct Locker : win16::FileIoObserver {
     std::string host;
     long OnWrite(HFILE, long, long result) override {
       chmod(host.c_str(), 0444);
@@ -460,7 +460,7 @@ namespace {
 // Stops the copy for good once it has written `chunks` chunks, after telling
 // the test through a pipe, so that a kill lands while the new data is being
 // written.
-struct StopPartWay : win16::testing::FileIoObserver {
+struct StopPartWay : win16::FileIoObserver {
   int chunks = 0;
   int signalFd = -1;
   long OnWrite(HFILE, long, long result) override {

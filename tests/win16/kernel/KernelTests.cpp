@@ -190,7 +190,7 @@ TEST_F(KernelHandles, ShortWriteWhenTheDiskFillsUp) {
   EXPECT_EQ(std::filesystem::file_size(drives_.Host("c/other/BIG.WAV")), 10000u);
 }
 
-struct Recorder : win16::testing::FileIoObserver {
+struct Recorder : win16::FileIoObserver {
   std::vector<std::pair<long, long>> reads, writes;
   long readOverride = -2;
   long OnRead(HFILE, long requested, long result) override {
