@@ -299,9 +299,18 @@ int RenameEntry(const std::string& from, const std::string& to);
 // Deletes a file; a read-only file or a directory is refused.
 int DeleteEntry(const std::string& path);
 
+// Hooks for tests: what only a test calls, to steer or watch the DOS view,
+// lives in dos::testing under a plain name, is declared once here and is
+// defined in the source of what it reaches. The program calls none of them.
 namespace testing {
 // Replacements as on a file system without unnamed files: a hidden sibling.
 void ForceNamedReplacements(bool on);
+// The clock the trust rule reads (the real one when empty); drops every
+// snapshot.
+void SetFolderClock(std::function<timespec()> clock);
+// The monotonic clock (ns) that times a provisional reading's confirmation
+// (the real one when empty); drops every snapshot.
+void SetMonotonicClock(std::function<int64_t()> clock);
 }  // namespace testing
 
 }  // namespace dos

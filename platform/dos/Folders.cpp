@@ -340,20 +340,20 @@ bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view 
          now.Inode(*found) == listed->Inode(*shown);
 }
 
+}  // namespace detail
+
 namespace testing {
 void SetFolderClock(std::function<timespec()> clock) {
-  std::lock_guard lock(g_foldersMutex);
-  Store().clock = std::move(clock);
-  Store().kept.clear();
+  std::lock_guard lock(detail::g_foldersMutex);
+  detail::Store().clock = std::move(clock);
+  detail::Store().kept.clear();
 }
 void SetMonotonicClock(std::function<int64_t()> clock) {
-  std::lock_guard lock(g_foldersMutex);
-  Store().monotonic = std::move(clock);
-  Store().kept.clear();
+  std::lock_guard lock(detail::g_foldersMutex);
+  detail::Store().monotonic = std::move(clock);
+  detail::Store().kept.clear();
 }
 }  // namespace testing
-
-}  // namespace detail
 
 ActionScope::ActionScope(Nesting nesting) {
   detail::BeginAction(nesting == kHoldsNested);

@@ -222,14 +222,6 @@ bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view 
 // following symbolic links; a dangling link is a system entry, reported as
 // the link itself. False when the entry is gone.
 bool StatEntry(int dirFd, const char* name, struct stat& st);
-namespace testing {
-// The clock the trust rule reads (the real one when empty); drops every
-// snapshot.
-void SetFolderClock(std::function<timespec()> clock);
-// The monotonic clock (ns) that times a provisional reading's confirmation
-// (the real one when empty); drops every snapshot.
-void SetMonotonicClock(std::function<int64_t()> clock);
-}  // namespace testing
 
 // --- Paths (Paths.cpp) ----------------------------------------------------
 

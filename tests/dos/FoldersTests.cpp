@@ -47,13 +47,13 @@ class FolderSnapshots : public ::testing::Test {
     drives.WriteFile("c/lib/bell.wav", "b");
     drives.WriteFile("c/lib/ding.wav", "d");
   }
-  ~FolderSnapshots() override { dos::detail::testing::SetFolderClock(nullptr); }
+  ~FolderSnapshots() override { dos::testing::SetFolderClock(nullptr); }
 
   // The folder's time is `stamp`; the clock reads `sinceStamp` after it.
   void LookAt(timespec stamp, int64_t sinceStampNs) {
     SetFolderTime(dir, stamp);
     const int64_t now = int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec + sinceStampNs;
-    dos::detail::testing::SetFolderClock([now] {
+    dos::testing::SetFolderClock([now] {
       return timespec{time_t(now / 1000000000), long(now % 1000000000)};
     });
   }

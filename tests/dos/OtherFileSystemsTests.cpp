@@ -154,9 +154,9 @@ class ForeignFolder : public ::testing::Test {
       : fuse(FuseMount::Options{1, 0, true}),
         drives("c=fixed,{root}/c\nf=network," + fuse.MountPoint() + "\n") {
     Write(fuse.MountPoint() + "/bell.wav", "b");
-    dos::detail::testing::SetMonotonicClock([this] { return now; });
+    dos::testing::SetMonotonicClock([this] { return now; });
   }
-  ~ForeignFolder() override { dos::detail::testing::SetMonotonicClock(nullptr); }
+  ~ForeignFolder() override { dos::testing::SetMonotonicClock(nullptr); }
 
   long Readings() const {
     const auto requests = fuse.Requests();
