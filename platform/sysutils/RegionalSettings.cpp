@@ -192,7 +192,9 @@ const FormatSettings& RegionalSettings() {
   return *gSettings;
 }
 
+namespace sysutils::testing {
 void SetRegionalSettings(const FormatSettings& settings) {
   std::lock_guard<std::mutex> lock(gMutex);
   gSettings = settings;
 }
+}  // namespace sysutils::testing

@@ -85,8 +85,7 @@ struct FormatSettings {
   std::string TimePMString = "pm";
 };
 const FormatSettings& RegionalSettings();
-// Tests replace the settings read from the host.
-void SetRegionalSettings(const FormatSettings& settings);
+
 // The settings of a named locale ("" = the host's, as LC_ALL, LC_TIME or
 // LANG name it); the built-in ones for the C and POSIX locales and for a
 // locale that is not installed.
@@ -97,6 +96,15 @@ FormatSettings RegionalSettingsOfLocale(const std::string& localeName);
 FormatSettings RegionalSettingsFrom(const std::string& dateFormat, const std::string& timeFormat,
                                     const std::string& timeAmPmFormat, const std::string& am,
                                     const std::string& pm);
+
+// Hooks for tests: what only a test calls, to steer or watch the run-time
+// routines, lives in sysutils::testing under a plain name, is declared once
+// here and is defined in the source of what it reaches. The program calls
+// none of them.
+namespace sysutils::testing {
+// Replaces the settings read from the host.
+void SetRegionalSettings(const FormatSettings& settings);
+}  // namespace sysutils::testing
 
 // The date in the short date format, then, unless the time is exactly
 // midnight, a space and the time in the long time format.

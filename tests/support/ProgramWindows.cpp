@@ -11,7 +11,7 @@
 namespace testsupport {
 
 ProgramWindowsTest::ProgramWindowsTest() : sound(std::make_shared<RecordingSoundSink>()) {
-  SetRegionalSettings(FormatSettings{});
+  sysutils::testing::SetRegionalSettings(FormatSettings{});
   Application->SetTitle("Belvane version 1.5");
   sound::testing::SetSoundSink(sound);
 }

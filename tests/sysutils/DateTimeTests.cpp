@@ -36,9 +36,9 @@ class SysUtilsDateText : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = RegionalSettings();
-    SetRegionalSettings(FormatSettings{});
+    sysutils::testing::SetRegionalSettings(FormatSettings{});
   }
-  void TearDown() override { SetRegionalSettings(saved_); }
+  void TearDown() override { sysutils::testing::SetRegionalSettings(saved_); }
   FormatSettings saved_;
 };
 
@@ -155,7 +155,7 @@ TEST_F(SysUtilsDateText, SettingsReplaceTheFormats) {
   FormatSettings german;
   german.ShortDateFormat = "dd.mm.yyyy";
   german.LongTimeFormat = "hh:nn:ss";
-  SetRegionalSettings(german);
+  sysutils::testing::SetRegionalSettings(german);
   EXPECT_EQ(DateTimeToStr(At(1996, 3, 7, 14, 5, 10)), "07.03.1996 14:05:10");
   EXPECT_EQ(DateTimeToStr(At(1996, 3, 7)), "07.03.1996");
 }
@@ -180,14 +180,15 @@ TEST_F(SysUtilsDateText, LocaleFormatsAreConverted) {
       {"%a %d %b %Y", "%H:%M:%S", "", "", "", "3/7/96 2:05:10 pm"},
   };
   for (const Case& c : cases) {
-    SetRegionalSettings(RegionalSettingsFrom(c.date, c.time, c.ampm, c.am, c.pm));
+    sysutils::testing::SetRegionalSettings(
+        RegionalSettingsFrom(c.date, c.time, c.ampm, c.am, c.pm));
     EXPECT_EQ(DateTimeToStr(t), c.text) << c.date << " | " << c.time;
   }
 }
 
 TEST_F(SysUtilsDateText, CLocalesAndMissingLocalesUseTheBuiltInFormats) {
   for (const char* name : {"C", "POSIX", "C.UTF-8", "xx_NOWHERE.UTF-8"}) {
-    SetRegionalSettings(RegionalSettingsOfLocale(name));
+    sysutils::testing::SetRegionalSettings(RegionalSettingsOfLocale(name));
     EXPECT_EQ(DateTimeToStr(At(1996, 3, 7, 14, 5, 10)), "3/7/96 2:05:10 pm") << name;
   }
 }
@@ -212,7 +213,7 @@ TEST_F(SysUtilsDateText, InstalledLocales) {
       continue;
     }
     freelocale(loc);
-    SetRegionalSettings(RegionalSettingsOfLocale(c.locale));
+    sysutils::testing::SetRegionalSettings(RegionalSettingsOfLocale(c.locale));
     EXPECT_EQ(DateTimeToStr(At(1996, 3, 7, 14, 5, 10)), c.text);
   }
 }
