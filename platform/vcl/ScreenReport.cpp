@@ -371,7 +371,7 @@ Report* running = nullptr;
 
 }  // namespace
 
-namespace vcl::testing {
+namespace vcl::detail {
 
 bool StartScreenReport(const std::string& path) {
   if (!qApp) return false;
@@ -387,13 +387,9 @@ bool StartScreenReport(const std::string& path) {
   return true;
 }
 
-}  // namespace vcl::testing
-
-namespace vcl::detail {
-
 void StartScreenReportFromEnvironment() {
   const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
-  if (path && *path) vcl::testing::StartScreenReport(path);
+  if (path && *path) StartScreenReport(path);
 }
 
 void ScreenReportChanged(QWidget* widget) {

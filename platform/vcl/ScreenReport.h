@@ -38,6 +38,9 @@ namespace vcl::detail {
 // Starts the report when BELVANE_E2E_GEOMETRY is set and not empty. Called
 // once the Qt application exists.
 void StartScreenReportFromEnvironment();
+// Starts the report into `path` (appended to), in place of any report
+// running; false when the file cannot be opened.
+bool StartScreenReport(const std::string& path);
 
 // Tells the report that what a control shows changed in a way Qt's events and
 // signals do not tell (a label's text, a drive shown with its signals
@@ -45,11 +48,3 @@ void StartScreenReportFromEnvironment();
 void ScreenReportChanged(QWidget* widget);
 
 }  // namespace vcl::detail
-
-namespace vcl::testing {
-
-// Starts the report into `path` (appended to), in place of any report
-// running; false when the file cannot be opened.
-bool StartScreenReport(const std::string& path);
-
-}  // namespace vcl::testing
