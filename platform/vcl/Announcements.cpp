@@ -28,8 +28,8 @@ const char* const kStatusProperty = "belvaneStatusLabel";
 // The text a status label was last announced with.
 const char* const kToldProperty = "belvaneStatusTold";
 
-vcl::testing::AccessibleEventSink& Sink() {
-  static vcl::testing::AccessibleEventSink sink;
+AccessibleEventSink& Sink() {
+  static AccessibleEventSink sink;
   return sink;
 }
 

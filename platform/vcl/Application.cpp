@@ -74,13 +74,13 @@ namespace {
 // A box of the stop kind with OK under the program's title (cut to the 63
 // characters a caption holds); `errorReport` marks the default error report.
 void PresentStopBox(const std::string& text, const std::string& title, bool errorReport) {
-  vcl::testing::ShownMessage box;
+  vcl::MessageRequest box;
   box.text = text;
   box.caption = title.substr(0, 63);
-  box.icon = vcl::testing::ShownMessage::Icon::Stop;
+  box.icon = vcl::MessageRequest::Icon::Stop;
   box.buttons = {"OK"};
   box.isErrorReport = errorReport;
-  vcl::testing::PresentMessage(box);
+  vcl::PresentMessage(box);
 }
 
 }  // namespace

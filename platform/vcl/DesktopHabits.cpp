@@ -140,12 +140,12 @@ class Habits : public QObject {
     const HostPlace place = FindHostPlace(path);
     if (!place.problem.empty()) {
       // Gone or changed between the offer and the drop.
-      testing::ShownMessage box;
+      MessageRequest box;
       box.text = place.problem + ".";
       box.caption = Application ? Application->Title().substr(0, 63) : std::string();
-      box.icon = testing::ShownMessage::Icon::Stop;
+      box.icon = MessageRequest::Icon::Stop;
       box.buttons = {"OK"};
-      testing::PresentMessage(box);
+      PresentMessage(box);
       return;
     }
     auto* dirs = First<TDirectoryListBox>(form_);

@@ -21,12 +21,12 @@
 #include "WindowManager.h"
 
 using namespace vcl::detail;
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 namespace {
 
-vcl::testing::MessagePresenter& PresenterSlot() {
-  static vcl::testing::MessagePresenter presenter;
+vcl::MessagePresenter& PresenterSlot() {
+  static vcl::MessagePresenter presenter;
   return presenter;
 }
 
@@ -39,15 +39,15 @@ TModalResult ResultOf(const std::string& caption) {
   return mrNone;
 }
 
-QStyle::StandardPixmap IconOf(ShownMessage::Icon icon) {
+QStyle::StandardPixmap IconOf(MessageRequest::Icon icon) {
   switch (icon) {
-    case ShownMessage::Icon::Information:
+    case MessageRequest::Icon::Information:
       return QStyle::SP_MessageBoxInformation;
-    case ShownMessage::Icon::Question:
+    case MessageRequest::Icon::Question:
       return QStyle::SP_MessageBoxQuestion;
-    case ShownMessage::Icon::Warning:
+    case MessageRequest::Icon::Warning:
       return QStyle::SP_MessageBoxWarning;
-    case ShownMessage::Icon::Stop:
+    case MessageRequest::Icon::Stop:
       break;
   }
   return QStyle::SP_MessageBoxCritical;
@@ -96,7 +96,7 @@ int CaptionWidth(const QString& caption, QWidget* box) {
 // a row of buttons; the first button is the default and has the focus.
 class MessageBox : public QDialog {
  public:
-  MessageBox(const ShownMessage& m, QWidget* owner) : QDialog(nullptr) {
+  MessageBox(const MessageRequest& m, QWidget* owner) : QDialog(nullptr) {
     setWindowTitle(ToQ(m.caption));
     // Announced as an alert when it comes up.
     SetAccessibleRole(this, QAccessible::AlertMessage);
@@ -202,7 +202,7 @@ QPointer<QWidget>& HandedBackTo() {
   return window;
 }
 
-TModalResult RealBox(const ShownMessage& m) {
+TModalResult RealBox(const MessageRequest& m) {
   if (!QApplication::instance()) return m.buttons.empty() ? mrNone : ResultOf(m.buttons[0]);
   // The window the box came up over gets the keyboard back afterwards, as
   // after a dialog; a window manager would do it, a bare X server does not.
@@ -222,13 +222,9 @@ TModalResult RealBox(const ShownMessage& m) {
 
 }  // namespace
 
-namespace vcl::testing {
+namespace vcl {
 
-void SetMessagePresenter(MessagePresenter presenter) {
-  PresenterSlot() = std::move(presenter);
-}
-
-TModalResult PresentMessage(const ShownMessage& message) {
+TModalResult PresentMessage(const MessageRequest& message) {
   if (PresenterSlot()) {
     auto presenter = PresenterSlot();
     return presenter(message);
@@ -236,32 +232,40 @@ TModalResult PresentMessage(const ShownMessage& message) {
   return RealBox(message);
 }
 
+}  // namespace vcl
+
+namespace vcl::testing {
+
+void SetMessagePresenter(MessagePresenter presenter) {
+  PresenterSlot() = std::move(presenter);
+}
+
 }  // namespace vcl::testing
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
                         int /*helpContext*/) {
-  ShownMessage m;
+  MessageRequest m;
   m.text = text;
   switch (type) {
     case TMsgDlgType::mtInformation:
       m.caption = "Information";
-      m.icon = ShownMessage::Icon::Information;
+      m.icon = MessageRequest::Icon::Information;
       break;
     case TMsgDlgType::mtConfirmation:
       m.caption = "Confirm";
-      m.icon = ShownMessage::Icon::Question;
+      m.icon = MessageRequest::Icon::Question;
       break;
     case TMsgDlgType::mtWarning:
       m.caption = "Warning";
-      m.icon = ShownMessage::Icon::Warning;
+      m.icon = MessageRequest::Icon::Warning;
       break;
     case TMsgDlgType::mtError:
       m.caption = "Error";
-      m.icon = ShownMessage::Icon::Stop;
+      m.icon = MessageRequest::Icon::Stop;
       break;
     case TMsgDlgType::mtCustom:
       m.caption = "";
-      m.icon = ShownMessage::Icon::Information;
+      m.icon = MessageRequest::Icon::Information;
       break;
   }
   auto has = [&](TMsgDlgBtn b) {
@@ -275,5 +279,5 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlg
   if (has(TMsgDlgBtn::mbOK)) m.buttons.push_back("&OK");
   if (has(TMsgDlgBtn::mbCancel)) m.buttons.push_back("Cancel");
   if (m.buttons.empty()) m.buttons.push_back("&OK");
-  return vcl::testing::PresentMessage(m);
+  return vcl::PresentMessage(m);
 }

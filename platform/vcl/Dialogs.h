@@ -19,10 +19,11 @@ using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
                         int helpContext = 0);
 
-namespace vcl::testing {
+namespace vcl {
 
-// What a box showed.
-struct ShownMessage {
+// A box to show: every box of the program (MessageDlg's, the stop boxes)
+// goes through PresentMessage, so one presenter sees them all.
+struct MessageRequest {
   std::string text;
   std::string caption;
   enum class Icon { Information, Question, Stop, Warning } icon;
@@ -30,12 +31,22 @@ struct ShownMessage {
   bool isErrorReport = false;        // the application's default error report
 };
 
+// Shows a box through the presenter in force (the real one by default).
+TModalResult PresentMessage(const MessageRequest& message);
+
+// Sees a box in place of the real one and returns the answer.
+using MessagePresenter = std::function<TModalResult(const MessageRequest&)>;
+
+}  // namespace vcl
+
+// Hooks for tests: what only a test calls, to steer or watch the visual
+// layer, lives in vcl::testing under a plain name, is declared once, in the
+// header of what it reaches (this one, Forms.h, VclQt.h), and is defined in
+// the source of what it reaches. The program calls none of them.
+namespace vcl::testing {
+
 // Replaces the real boxes: the presenter sees each box and returns the
 // answer. Pass nullptr to restore the real ones.
-using MessagePresenter = std::function<TModalResult(const ShownMessage&)>;
 void SetMessagePresenter(MessagePresenter presenter);
-
-// Shows a box through the presenter in force (the real one by default).
-TModalResult PresentMessage(const ShownMessage& message);
 
 }  // namespace vcl::testing

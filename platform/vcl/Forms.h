@@ -171,9 +171,14 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
-namespace vcl::testing {
-// Runs when a form enters its modal loop (after it is shown): a test acts in
-// the dialog and sets a modal result to end it. Pass nullptr to remove it.
+namespace vcl {
+// Acts in a form that entered its modal loop (after it is shown).
 using ModalHook = std::function<void(TForm* form)>;
+}  // namespace vcl
+
+// A hook for tests (see Dialogs.h for what goes in vcl::testing).
+namespace vcl::testing {
+// Runs `hook` when a form enters its modal loop: a test acts in the dialog
+// and sets a modal result to end it. Pass nullptr to remove it.
 void SetModalHook(ModalHook hook);
 }  // namespace vcl::testing

@@ -20,8 +20,8 @@ namespace {
 // How long the test hook waits for the window system to activate a dialog.
 constexpr int kActivationWaitMs = 5000;
 
-vcl::testing::ModalHook& ModalHookSlot() {
-  static vcl::testing::ModalHook hook;
+vcl::ModalHook& ModalHookSlot() {
+  static vcl::ModalHook hook;
   return hook;
 }
 

@@ -77,9 +77,14 @@ void SetWindowIconName(QWidget* window, const QString& name);
 
 }  // namespace vcl::detail
 
-namespace vcl::testing {
-// Takes the accessibility events the program would pass on to the desktop,
-// in place of the desktop; pass nullptr to restore it.
+namespace vcl {
+// Takes the accessibility events the program would pass on to the desktop.
 using AccessibleEventSink = std::function<void(QAccessibleEvent* event)>;
+}  // namespace vcl
+
+// A hook for tests (see Dialogs.h for what goes in vcl::testing).
+namespace vcl::testing {
+// Has `sink` take the accessibility events in place of the desktop; pass
+// nullptr to restore it.
 void SetAccessibleEventSink(AccessibleEventSink sink);
 }  // namespace vcl::testing

@@ -22,7 +22,7 @@ void ProgramWindowsTest::MakeDrives(const std::string& drivesIni) {
   // Installed again here because a test that ends one world with TearDown()
   // starts the next one with this call.
   sound::testing::SetSoundSink(sound);
-  vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& shown) {
+  vcl::testing::SetMessagePresenter([this](const vcl::MessageRequest& shown) {
     messages.push_back(shown);
     if (!answers.empty()) {
       const TModalResult answer = answers.front();

@@ -53,7 +53,7 @@ class ProgramWindowsTest : public ::testing::Test {
   // The answers given to boxes in order; when none is left, OK boxes get OK
   // and question boxes get No.
   std::deque<TModalResult> answers;
-  std::vector<vcl::testing::ShownMessage> messages;
+  std::vector<vcl::MessageRequest> messages;
   std::vector<std::string> ErrorReports() const;
   std::vector<std::string> MessageTexts() const;  // boxes other than error reports
 

@@ -12,7 +12,7 @@
 namespace dialogstest {
 namespace {
 
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 const std::string kDing = "RIFF....WAVE ding";
 const std::string kBell = "RIFF....WAVE bell, a little longer";
@@ -53,10 +53,10 @@ TEST_F(DialogsCopyTest, CopyAnsweredNoStaysOpenAndYesCopiesWithoutRefreshingTheM
   EXPECT_FALSE(frmCopy->Visible());
 
   ASSERT_EQ(messages.size(), 2u);
-  for (const ShownMessage& m : messages) {
+  for (const MessageRequest& m : messages) {
     EXPECT_EQ(m.text, "Copy C:\\SOUNDS\\ding.wav to c:\\target?");
     EXPECT_EQ(m.caption, "Confirm");
-    EXPECT_EQ(m.icon, ShownMessage::Icon::Question);
+    EXPECT_EQ(m.icon, MessageRequest::Icon::Question);
     EXPECT_EQ(m.buttons, (std::vector<std::string>{"&Yes", "&No"}));
   }
   EXPECT_EQ(drives->ReadFile("c/target/ding.wav"), kDing);
@@ -80,10 +80,10 @@ TEST_F(DialogsCopyTest, MoveAnsweredNoStaysOpenAndYesMovesAndRefreshesTheMainWin
   EXPECT_FALSE(frmCopy->Visible());
 
   ASSERT_EQ(messages.size(), 2u);
-  for (const ShownMessage& m : messages) {
+  for (const MessageRequest& m : messages) {
     EXPECT_EQ(m.text, "Move C:\\SOUNDS\\ding.wav to c:\\target?");
     EXPECT_EQ(m.caption, "Information");
-    EXPECT_EQ(m.icon, ShownMessage::Icon::Information);
+    EXPECT_EQ(m.icon, MessageRequest::Icon::Information);
     EXPECT_EQ(m.buttons, (std::vector<std::string>{"&Yes", "&No"}));
   }
   EXPECT_FALSE(drives->Exists("c/sounds/ding.wav"));

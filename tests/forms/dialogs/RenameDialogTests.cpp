@@ -9,7 +9,7 @@
 namespace dialogstest {
 namespace {
 
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 const std::string kDing = "RIFF....WAVE ding";
 const std::string kZap = "RIFF....WAVE zap";
@@ -53,7 +53,7 @@ TEST_F(DialogsRenameTest, RenameReportsTheExpandedOldNameAndRefreshesTheMainWind
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "C:\\SOUNDS\\DING.WAV renamed to BELL.WAV");
   EXPECT_EQ(messages[0].caption, "Information");
-  EXPECT_EQ(messages[0].icon, ShownMessage::Icon::Information);
+  EXPECT_EQ(messages[0].icon, MessageRequest::Icon::Information);
   EXPECT_EQ(messages[0].buttons, std::vector<std::string>{"&OK"});
   EXPECT_FALSE(drives->Exists("c/sounds/ding.wav"));
   EXPECT_EQ(drives->ReadFile("c/sounds/BELL.WAV"), kDing);

@@ -11,7 +11,7 @@
 namespace mainwindowtest {
 namespace {
 
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 class BrowsingTest : public MainWindowTest {
  protected:
@@ -130,7 +130,7 @@ TEST_F(BrowsingTest, DriveWithoutDiskAsksForADiskAndKeepsEverything) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Please insert a disk.");
   EXPECT_EQ(messages[0].caption, "Information");
-  EXPECT_EQ(messages[0].icon, ShownMessage::Icon::Information);
+  EXPECT_EQ(messages[0].icon, MessageRequest::Icon::Information);
   EXPECT_EQ(messages[0].buttons, std::vector<std::string>{"&OK"});
   EXPECT_FALSE(messages[0].isErrorReport);
 

@@ -16,7 +16,7 @@
 namespace mainwindowtest {
 namespace {
 
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 class CommandsTest : public MainWindowTest {
  protected:
@@ -82,7 +82,7 @@ TEST_F(CommandsTest, DeleteAsksAboutTheFullPathAndNoKeepsEverything) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Delete C:\\SOUNDS\\ding.wav?");
   EXPECT_EQ(messages[0].caption, "Confirm");
-  EXPECT_EQ(messages[0].icon, ShownMessage::Icon::Question);
+  EXPECT_EQ(messages[0].icon, MessageRequest::Icon::Question);
   EXPECT_EQ(messages[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
   EXPECT_TRUE(drives->Exists("c/sounds/ding.wav"));
   EXPECT_EQ(frmSound->filMain->ItemIndex(), 1);
@@ -122,7 +122,7 @@ TEST_F(CommandsTest, DeleteOfAReadOnlyFileIsRefusedAndNothingIsReread) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1].text, "There was a problem.  The file was not deleted");
   EXPECT_EQ(messages[1].caption, "Information");
-  EXPECT_EQ(messages[1].icon, ShownMessage::Icon::Information);
+  EXPECT_EQ(messages[1].icon, MessageRequest::Icon::Information);
   EXPECT_EQ(messages[1].buttons, std::vector<std::string>{"&OK"});
   EXPECT_TRUE(drives->Exists("c/sounds/gong.wav"));
   EXPECT_EQ(frmSound->filMain->Count(), 5);

@@ -56,7 +56,7 @@ class DesktopHabitsTest : public ::testing::Test {
     };
     files_->OnClick = [this](TObject*) { events_.push_back("click " + files_->FileName()); };
     vcl::AddDesktopHabits(form_.get());
-    vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& m) {
+    vcl::testing::SetMessagePresenter([this](const vcl::MessageRequest& m) {
       shown_.push_back(m.text);
       return mrOk;
     });

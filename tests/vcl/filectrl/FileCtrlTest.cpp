@@ -38,7 +38,7 @@ class FileCtrlWidgetTest : public ::testing::Test {
     drives_.StartIn("c/sounds");
     form_ = std::make_unique<TForm>(nullptr);
     form_->SetClientSize(400, 400);
-    vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& m) {
+    vcl::testing::SetMessagePresenter([this](const vcl::MessageRequest& m) {
       shown_.push_back(m.text);
       return mrOk;
     });

@@ -23,7 +23,7 @@
 #include "platform/vcl/VclQt.h"
 
 using namespace widgets_test;
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 namespace {
 
@@ -40,36 +40,41 @@ TEST(WidgetsMessageDlg, ShowsCaptionIconAndButtonsByKindThroughThePresenter) {
     TMsgDlgType type;
     TMsgDlgButtons buttons;
     const char* caption;
-    ShownMessage::Icon icon;
+    MessageRequest::Icon icon;
     B shown;
     TModalResult answer;
   } cases[] = {
       {TMsgDlgType::mtInformation,
        {TMsgDlgBtn::mbOK},
        "Information",
-       ShownMessage::Icon::Information,
+       MessageRequest::Icon::Information,
        B{"&OK"},
        mrOk},
       {TMsgDlgType::mtConfirmation,
        {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes},
        "Confirm",
-       ShownMessage::Icon::Question,
+       MessageRequest::Icon::Question,
        B{"&Yes", "&No"},
        mrNo},
       {TMsgDlgType::mtWarning,
        {TMsgDlgBtn::mbOK},
        "Warning",
-       ShownMessage::Icon::Warning,
+       MessageRequest::Icon::Warning,
        B{"&OK"},
        mrOk},
-      {TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, "Error", ShownMessage::Icon::Stop, B{"&OK"}, mrOk},
+      {TMsgDlgType::mtError,
+       {TMsgDlgBtn::mbOK},
+       "Error",
+       MessageRequest::Icon::Stop,
+       B{"&OK"},
+       mrOk},
   };
   for (const auto& c : cases) {
     RecordingPresenter presenter;
-    presenter.answer = [&](const ShownMessage&) { return c.answer; };
+    presenter.answer = [&](const MessageRequest&) { return c.answer; };
     EXPECT_EQ(MessageDlg("Delete DING.WAV?", c.type, c.buttons), c.answer);
     ASSERT_EQ(presenter.shown.size(), 1u);
-    const ShownMessage& m = presenter.shown[0];
+    const MessageRequest& m = presenter.shown[0];
     EXPECT_EQ(m.text, "Delete DING.WAV?");
     EXPECT_EQ(m.caption, c.caption);
     EXPECT_EQ(m.icon, c.icon);
@@ -259,10 +264,10 @@ TEST(WidgetsMessageDlg, RealBoxLettersAnswerInEitherCase) {
 // A caption whose access letter is written lower case ("Can&cel") answers
 // its letter key all the same, with or without Shift.
 TEST(WidgetsMessageDlg, RealBoxAnswersLowerCaseAccessLetters) {
-  ShownMessage m;
+  MessageRequest m;
   m.text = "Replace DING.WAV?";
   m.caption = "Confirm";
-  m.icon = ShownMessage::Icon::Question;
+  m.icon = MessageRequest::Icon::Question;
   m.buttons = {"O&k", "Can&cel"};
   const struct {
     const char* label;
@@ -276,8 +281,7 @@ TEST(WidgetsMessageDlg, RealBoxAnswersLowerCaseAccessLetters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(AnswerWith(c.press, c.result, [&] { return vcl::testing::PresentMessage(m); }),
-              c.result);
+    EXPECT_EQ(AnswerWith(c.press, c.result, [&] { return vcl::PresentMessage(m); }), c.result);
   }
 }
 

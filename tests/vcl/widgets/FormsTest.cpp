@@ -18,7 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 using namespace widgets_test;
-using vcl::testing::ShownMessage;
+using vcl::MessageRequest;
 
 namespace {
 
@@ -350,10 +350,10 @@ TEST(WidgetsDispatch, AnExceptionFromAHandlerReachesTheErrorReportAndTheProgramG
 
   EXPECT_EQ(runs, 3);
   ASSERT_EQ(presenter.shown.size(), 2u);
-  const ShownMessage& m = presenter.shown[0];
+  const MessageRequest& m = presenter.shown[0];
   EXPECT_EQ(m.text, "Cannot open file C:\\SOUNDS\\DING.WAV.");
   EXPECT_EQ(m.caption, std::string(63, 'T'));
-  EXPECT_EQ(m.icon, ShownMessage::Icon::Stop);
+  EXPECT_EQ(m.icon, MessageRequest::Icon::Stop);
   EXPECT_EQ(m.buttons, std::vector<std::string>{"OK"});
   EXPECT_TRUE(m.isErrorReport);
   EXPECT_EQ(presenter.shown[1].text, "out of range.");

@@ -24,7 +24,7 @@ bool ShowActive(TForm& form) {
 }
 
 RecordingPresenter::RecordingPresenter() {
-  vcl::testing::SetMessagePresenter([this](const vcl::testing::ShownMessage& m) {
+  vcl::testing::SetMessagePresenter([this](const vcl::MessageRequest& m) {
     shown.push_back(m);
     if (answer) return answer(m);
     return mrOk;
@@ -35,7 +35,7 @@ RecordingPresenter::~RecordingPresenter() {
   vcl::testing::SetMessagePresenter(nullptr);
 }
 
-ScopedModalHook::ScopedModalHook(vcl::testing::ModalHook hook) {
+ScopedModalHook::ScopedModalHook(vcl::ModalHook hook) {
   vcl::testing::SetModalHook(std::move(hook));
 }
 

@@ -26,14 +26,14 @@ class RecordingPresenter {
  public:
   RecordingPresenter();
   ~RecordingPresenter();
-  std::vector<vcl::testing::ShownMessage> shown;
-  std::function<TModalResult(const vcl::testing::ShownMessage&)> answer;
+  std::vector<vcl::MessageRequest> shown;
+  std::function<TModalResult(const vcl::MessageRequest&)> answer;
 };
 
 // Installs a modal hook for the life of the object.
 class ScopedModalHook {
  public:
-  explicit ScopedModalHook(vcl::testing::ModalHook hook);
+  explicit ScopedModalHook(vcl::ModalHook hook);
   ~ScopedModalHook();
 };
 
