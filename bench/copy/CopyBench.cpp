@@ -129,8 +129,8 @@ struct Copier {
   std::string name;
   std::vector<std::string> argv;
   std::string source, dest;  // host paths, to check the copy
-  std::vector<Run> runs;
-  std::string failure;  // empty while every round did its work
+  std::vector<Run> runs{};
+  std::string failure{};  // empty while every round did its work
 
   double Best() const {
     double t = INFINITY;

@@ -93,12 +93,12 @@ void ListView::DragOut(const QModelIndex& entry) {
   // click ends the drag instead, so the click is reported now: the window
   // describes the file that is being dragged.
   if (selectionModel() && selectionModel()->isSelected(entry) && onClick) onClick();
-  auto* data = new QMimeData;
+  auto* mime = new QMimeData;
   // text/uri-list, what file managers and sequencers take; the path's
   // bytes as they are, whatever the locale's encoding.
-  data->setUrls({QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))});
+  mime->setUrls({QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))});
   auto* drag = new QDrag(this);
-  drag->setMimeData(data);
+  drag->setMimeData(mime);
   // A copy only: a move by the other program would take the file from
   // under the list.
   drag->exec(Qt::CopyAction, Qt::CopyAction);

@@ -17,16 +17,13 @@ namespace vcl::detail {
 
 class FormWindow : public QWidget {
  public:
-  explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+  explicit FormWindow(TForm*) : QWidget(nullptr, Qt::Window) {}
   std::function<void(QCloseEvent*)> onClose;
   std::function<bool(QKeyEvent*)> onKey;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  TForm* form_;
 };
 
 }  // namespace vcl::detail

@@ -40,7 +40,7 @@ xcb_connection_t* XConnection() {
 xcb_window_t RootWindow(xcb_connection_t* c) {
   const xcb_setup_t* setup = xcb_get_setup(c);
   const xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-  return it.rem ? it.data->root : XCB_WINDOW_NONE;
+  return it.rem ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -48,7 +48,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name),
                             nullptr),
       &std::free);
-  return reply ? reply->atom : XCB_ATOM_NONE;
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // A window property as 32-bit values, or as bytes; empty when it is not set.

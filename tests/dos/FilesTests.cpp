@@ -223,7 +223,7 @@ TEST(DosReplacements, AReplacementTakesTheTargetsPlaceOnlyWhenCommitted) {
 
 // A name that uses all of a host name can still be replaced and made.
 TEST(DosReplacements, TheLongestHostNamesAreReplacedAndMade) {
-  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool) {
     const std::string longest(255, 'x');
     world.WriteFile("c/s/" + longest, "old");
     const std::string alias = dostest::DosNameOf(world.Host("c/s"), longest);
@@ -248,7 +248,7 @@ TEST(DosReplacements, TheLongestHostNamesAreReplacedAndMade) {
 // A file that appears under the new name while the replacement is written
 // is kept, and the commit fails.
 TEST(DosReplacements, ANewNameTakenMeanwhileIsKept) {
-  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool) {
     int fd = -1;
     ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\Fresh.WAV")), 0);
     WriteFd(fd, "late");
@@ -260,7 +260,7 @@ TEST(DosReplacements, ANewNameTakenMeanwhileIsKept) {
 }
 
 TEST(DosReplacements, AReplacementIsRefusedAtCommitWhenTheTargetIsHeldMeanwhile) {
-  ForEachReplacementKind([](const testsupport::TempDrives& world, bool named) {
+  ForEachReplacementKind([](const testsupport::TempDrives& world, bool) {
     int fd = -1, held = -1;
     ASSERT_EQ(Into(fd, dos::CreateReplacement("C:\\S\\DING.WAV")), 0);
     WriteFd(fd, "late");
@@ -389,7 +389,9 @@ TEST(DosCopyReplacements, TheCopyCarriesTheSourcesHostName) {
       EXPECT_EQ(HostNames(world.Host("c/b")), c.after);
       EXPECT_EQ(world.ReadFile(std::string("c/b/") + c.source), "new");
       for (const std::string& name : c.after)
-        if (name != c.source) EXPECT_EQ(world.ReadFile("c/b/" + name), "old " + name);
+        if (name != c.source) {
+          EXPECT_EQ(world.ReadFile("c/b/" + name), "old " + name);
+        }
     });
   }
 }

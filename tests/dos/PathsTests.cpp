@@ -98,7 +98,9 @@ TEST_F(DosPaths, ResolveExistingFindsEntriesByAnyCaseCutNameOrAlias) {
   for (const auto& c : cases) {
     std::string host;
     EXPECT_EQ(dos::ResolveExisting(c.in, host), c.rc) << c.label;
-    if (c.rc == 0) EXPECT_EQ(host, world.Host(c.host)) << c.label;
+    if (c.rc == 0) {
+      EXPECT_EQ(host, world.Host(c.host)) << c.label;
+    }
   }
 }
 

@@ -51,10 +51,14 @@ TEST(DosAttributes, ComeFromTheKindModeBitsAndALeadingDot) {
     const std::string dosName = dostest::DosNameOf(dir, c.host);
     EXPECT_EQ(dos::GetAttributes("C:\\A\\" + dosName).value, c.attr) << c.host;
     for (const auto& e : detailed)
-      if (e.hostName == c.host) EXPECT_EQ(e.attr, c.attr) << c.host << " with details";
+      if (e.hostName == c.host) {
+        EXPECT_EQ(e.attr, c.attr) << c.host << " with details";
+      }
     // Without details read-only is not known; everything else is.
     for (const auto& e : quick)
-      if (e.hostName == c.host) EXPECT_EQ(e.attr, c.attr & ~faReadOnly) << c.host << " quick";
+      if (e.hostName == c.host) {
+        EXPECT_EQ(e.attr, c.attr & ~faReadOnly) << c.host << " quick";
+      }
   }
   EXPECT_EQ(dos::GetAttributes("C:\\").value, faDirectory);
   EXPECT_EQ(dos::GetAttributes("C:\\A\\MISSING.WAV").error, dos::kFileNotFound);

@@ -63,10 +63,10 @@ class Peer : public QWidget {
     if (path_.isEmpty() || !(e->buttons() & Qt::LeftButton) ||
         (e->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance())
       return;
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path_)});
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(path_)});
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mime);
     // What the window under the pointer offers to do with the drop.
     QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction offered) {
       Say(QStringLiteral("offered ") + QString::number(static_cast<int>(offered)));

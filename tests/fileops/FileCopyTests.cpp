@@ -198,10 +198,11 @@ TEST_F(FileOpsCopy, NeverCreatesOverTheSource) {
     EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::CopyFileTo(c.source, c.dest); }),
               "Cannot create file " + c.named)
         << c.source << " -> " << c.dest;
-    if (!c.sameEntry)
+    if (!c.sameEntry) {
       EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::MoveFileTo(c.source, c.dest); }),
                 "Cannot create file " + c.named)
           << "move " << c.source << " -> " << c.dest;
+    }
   }
   // A move onto the file's own name renames it in place (at most its case
   // changes); its bytes stay.
@@ -270,7 +271,9 @@ TEST_F(FileOpsCopy, AFaultAtAnyChunkLeavesNothingHalfDone) {
         EXPECT_EQ(Names("d"),
                   existing ? std::vector<std::string>{"ding.wav"} : std::vector<std::string>{})
             << what;
-        if (existing) EXPECT_EQ(drives_.ReadFile("d/ding.wav"), old) << what;
+        if (existing) {
+          EXPECT_EQ(drives_.ReadFile("d/ding.wav"), old) << what;
+        }
         EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing) << what;
       }
     }

@@ -48,9 +48,13 @@ TEST_F(StressTest, FortyLevelsAreEnteredOneByOneAndTheirPathsAreNeverCut) {
     // subdirectories: the next level is the first of them.
     const auto texts = frmSound->dirMain->ItemTexts();
     EXPECT_EQ(texts[0], "c:\\");
-    if (level > 1) ASSERT_EQ(texts.size(), size_t(level) + 2) << "the next level and its sibling";
+    if (level > 1) {
+      ASSERT_EQ(texts.size(), size_t(level) + 2) << "the next level and its sibling";
+    }
     const std::string next = texts[level];
-    if (level > 1) EXPECT_EQ(texts[level + 1].find("zzsi"), 0u) << texts[level + 1];
+    if (level > 1) {
+      EXPECT_EQ(texts[level + 1].find("zzsi"), 0u) << texts[level + 1];
+    }
     DoubleClickItem(frmSound->dirMain, level);
 
     ASSERT_TRUE(ErrorReports().empty()) << ErrorReports().front();
@@ -95,8 +99,9 @@ TEST_F(StressTest, FortyLevelsAreEnteredOneByOneAndTheirPathsAreNeverCut) {
   // And the way back up, one level at a time, ends on the root.
   for (int level = kLevels; level >= 1; --level) {
     DoubleClickItem(frmSound->dirMain, level - 1);
-    if (level > 1)
+    if (level > 1) {
       ASSERT_EQ(frmSound->dirMain->ItemTexts().size(), size_t(level) + 2) << "at level " << level;
+    }
   }
   EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\");
   EXPECT_TRUE(ErrorReports().empty());

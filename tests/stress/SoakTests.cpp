@@ -79,9 +79,10 @@ TEST(Soak, AThousandPlaysEachStoppingTheLastLeaveMemoryAndDescriptorsFlat) {
   EXPECT_TRUE(sound::testing::WaitForIdle(10s)) << "the stop did not stop the sound";
 
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "descriptors were left open";
-  if (kResidentSizeMeansLeaks)
+  if (kResidentSizeMeansLeaks) {
     EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
         << "resident memory grew from " << rssBefore << " KiB";
+  }
   sound::testing::Reset();
 }
 
@@ -105,7 +106,9 @@ TEST(Soak, AThousandCopyAndDeleteCyclesLeaveMemoryAndDescriptorsFlat) {
   int failed = 0;
   for (int i = 0; i < kCycles; ++i) {
     FileOps::CopyFileTo("C:\\SOUNDS\\kick.wav", "C:\\TARGET");
-    if (i % 100 == 0) ASSERT_TRUE(drives.ReadFile("c/target/kick.wav") == bytes) << "cycle " << i;
+    if (i % 100 == 0) {
+      ASSERT_TRUE(drives.ReadFile("c/target/kick.wav") == bytes) << "cycle " << i;
+    }
     if (!DeleteFile("C:\\TARGET\\kick.wav")) ++failed;
   }
   EXPECT_EQ(failed, 0);
@@ -113,9 +116,10 @@ TEST(Soak, AThousandCopyAndDeleteCyclesLeaveMemoryAndDescriptorsFlat) {
   EXPECT_TRUE(drives.ReadFile("c/sounds/kick.wav") == bytes) << "the source changed";
 
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "descriptors were left open";
-  if (kResidentSizeMeansLeaks)
+  if (kResidentSizeMeansLeaks) {
     EXPECT_LT(ResidentKiB() - rssBefore, kAllowedGrowthKiB)
         << "resident memory grew from " << rssBefore << " KiB";
+  }
 }
 
 }  // namespace

@@ -202,8 +202,9 @@ TEST(FatMountFixture, KeepsFilesWithEvenSecondsAndGoesAway) {
     const struct stat st = Stat(path);
     EXPECT_EQ(st.st_mtim.tv_sec, kOddStamp.tv_sec - 1);
     EXPECT_EQ(st.st_mtim.tv_nsec, 0);
-    if (fat.What() == FatMount::Kind::kFuseWithFatStamps)
+    if (fat.What() == FatMount::Kind::kFuseWithFatStamps) {
       EXPECT_TRUE(testsupport::IsFuseMount(mountPoint));
+    }
   }
   EXPECT_FALSE(fs::exists(mountPoint));
 }

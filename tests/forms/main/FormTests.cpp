@@ -69,7 +69,9 @@ TEST_F(FormTest, ControlsSitWhereTheyBelongWithTheirTexts) {
                                 row.control->Height()}),
               (std::vector<int>{row.left, row.top, row.width, row.height}));
     EXPECT_EQ(row.control->TabOrder(), row.tabOrder);
-    if (!row.caption.empty()) EXPECT_EQ(row.control->Caption(), row.caption);
+    if (!row.caption.empty()) {
+      EXPECT_EQ(row.control->Caption(), row.caption);
+    }
     if (row.parent != f) {
       EXPECT_EQ(row.control->Font().Name, "MS Sans Serif");
       EXPECT_EQ(row.control->Font().Height, -13);

@@ -265,8 +265,9 @@ TEST(ProfileTable, OnlyARegularFileOfSensibleSizeIsReadOrWritten) {
       EXPECT_TRUE(fs::is_symlink(host));
       EXPECT_EQ(fs::read_symlink(host), "/dev/zero");
     }
-    if (written)
+    if (written) {
       EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", "<default>"), "c:\\new");
+    }
   }
 }
 
