@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "belvane/Version.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"

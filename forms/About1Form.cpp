@@ -1,5 +1,6 @@
 // The About box's form: the product name, version and notices on a panel,
 // and the OK button.
+#include "belvane/Version.h"
 #include "forms/About1.h"
 #include "forms/pictures/about1/ProgramIcon.h"
 

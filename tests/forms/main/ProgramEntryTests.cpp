@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "belvane/Version.h"
 #include "tests/support/TempDrives.h"
 
 extern char** environ;
@@ -92,7 +93,8 @@ const char kHelp[] =
     " +directory is kept\\)\\.\n"
     " +FILE\\.wav +Open on the folder of this file, with the file selected\\.\n\n"
     "Report faults to [^\n]+\n[^\n]+\n$";
-const char kVersion[] = "^belvane " BELVANE_VERSION "\nCopyright \\(C\\) [^\n]+\nLicense MIT[^\n]+\n";
+const char kVersion[] =
+    "^belvane " BELVANE_VERSION "\nCopyright \\(C\\) [^\n]+\nLicense MIT[^\n]+\n";
 const char kOneLineNoDisplay[] =
     "^belvane: no display found \\([^\n]+\\); start it from a desktop session\n$";
 const char kUsageError[] = "^belvane: [^\n]+\nTry 'belvane --help' for more information\\.\n$";
