@@ -21,5 +21,6 @@ endif()
 function(belvane_add_fuzzer name source)
   add_executable(${name} ${source})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE belvane_fuzzsupport belvane_sound belvane_win16 belvane_dos)
+  target_link_libraries(${name} PRIVATE belvane_fuzzsupport belvane_sound belvane_win16 belvane_dos
+                                        belvane_warnings)
 endfunction()
