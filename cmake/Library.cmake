@@ -5,7 +5,8 @@
 # others: each library offers an include folder of its own in the build tree
 # that holds one link, to its source folder. So an include of a library that
 # is not linked fails to compile, and a PRIVATE link keeps a library's own
-# dependencies from its users.
+# dependencies from its users. Every library is built with the tree's
+# warnings (belvane_warnings, cmake/Warnings.cmake).
 function(belvane_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -15,4 +16,5 @@ function(belvane_add_library name)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${offered}/${folder} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${offered})
+  target_link_libraries(${name} PRIVATE belvane_warnings)
 endfunction()
