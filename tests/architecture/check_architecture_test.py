@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The architecture check on small trees: each breach it must see, and a
+clean tree it must pass."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import check_architecture  # noqa: E402
+
+DOCUMENT = """# How it is built
+
+## The allowed arrows
+
+| folder | may include |
+| --- | --- |
+| `low` | |
+| `mid` | `low` |
+| `platform/vcl` | `low` |
+| `top` | `mid`, `platform/vcl` |
+
+## Each layer's error rule
+| `low` | not a row of the arrows |
+"""
+
+CLEAN = {
+    "low/Low.h": "#pragma once\n#include <string>\n",
+    "low/Low.cpp": '#include "low/Low.h"\n#include "Low.h"\n',
+    "mid/Mid.cpp": '#include "low/Low.h"\n',
+    "mid/CMakeLists.txt": "target_link_libraries(belvane_mid PRIVATE belvane_low)\n",
+    "platform/vcl/Window.cpp": "#include <QWidget>\n#include <QtCore/QString>\n",
+    "top/Top.cpp": '#include "mid/Mid.h"\n#include "platform/vcl/Window.h"\n#include "Version.h"\n',
+    "top/Mid.h": "",
+    "mid/Mid.h": "",
+    "platform/vcl/Window.h": "",
+    "tests/support/Fixture.h": "",
+}
+
+# Each case: the files it adds or replaces, and a piece of the one breach
+# the check must report.
+BREACHES = [
+    ("an include that points up", {"low/Low.cpp": '#include "mid/Mid.h"\n'},
+     "low may not use mid"),
+    ("an include past a row's arrows", {"mid/Mid.cpp": '#include "platform/vcl/Window.h"\n'},
+     "mid may not use platform/vcl"),
+    ("a relative include that climbs out", {"low/Low.cpp": '#include "../mid/Mid.h"\n'},
+     "low may not use mid"),
+    ("an include of the tests", {"top/Top.cpp": '#include "tests/support/Fixture.h"\n'},
+     "outside every library"),
+    ("Qt outside the visual layer", {"mid/Mid.cpp": "#include <QString>\n"},
+     "Qt belongs to"),
+    ("SDL outside the sound service", {"platform/vcl/Window.cpp": "#include <SDL.h>\n"},
+     "SDL2 belongs to"),
+    ("libsndfile outside the sound service", {"low/Low.cpp": "#include <sndfile.h>\n"},
+     "libsndfile belongs to"),
+    ("a test hook named by the program", {"top/Top.cpp": "void F() { low::testing::Reset(); }\n"},
+     "names a test hook"),
+    ("a link past a row's arrows",
+     {"low/CMakeLists.txt": "target_link_libraries(belvane_low\n  PUBLIC belvane_top)\n"},
+     "low/CMakeLists.txt:1: links belvane_top: low may not use top"),
+]
+
+
+def make_tree(root, files):
+    with open(os.path.join(root, "docs.md"), "w") as f:
+        f.write(DOCUMENT)
+    os.makedirs(os.path.join(root, "docs"))
+    os.rename(os.path.join(root, "docs.md"), os.path.join(root, check_architecture.DOCUMENT))
+    for path, text in files.items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as f:
+            f.write(text)
+
+
+class ArchitectureCheck(unittest.TestCase):
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, files)
+            return check_architecture.check(root)
+
+    def test_a_tree_within_its_arrows_passes(self):
+        self.assertEqual(self.check(CLEAN), [])
+
+    def test_every_kind_of_breach_is_reported_where_it_stands(self):
+        for name, change, expected in BREACHES:
+            with self.subTest(name):
+                breaches = self.check({**CLEAN, **change})
+                self.assertEqual(len(breaches), 1, breaches)
+                self.assertIn(expected, breaches[0])
+                self.assertRegex(breaches[0], "^" + list(change)[0] + r":\d+: ")
+
+    def test_a_row_for_a_folder_that_is_gone_is_reported(self):
+        files = {k: v for k, v in CLEAN.items() if not k.startswith("mid/")}
+        breaches = self.check(files)
+        self.assertEqual(breaches, [f"{check_architecture.DOCUMENT}: the folder mid is not in the tree"])
+
+    def test_only_the_arrows_table_is_read(self):
+        # The error-rule table after it names `low` too; it adds no row.
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, CLEAN)
+            self.assertEqual(sorted(check_architecture.read_arrows(root)),
+                             ["low", "mid", "platform/vcl", "top"])
+
+
+if __name__ == "__main__":
+    unittest.main()
