@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Reads the program's accessible tree over AT-SPI, as a screen reader does,
-and checks what one of its windows tells: roles, names, relations and the
-one focused item. Usage: a11y_tree.py main|dialog|alert [seconds]"""
+and checks what one of its windows tells: roles, names, relations, states
+and the one focused item; or presses a button as a screen reader does.
+Usage: a11y_tree.py main|dialog|alert|rename [seconds]
+       a11y_tree.py press NAME [seconds]"""
 import sys
 import time
 
@@ -117,6 +119,39 @@ def check_dialog(seconds):
     one_focused_item(seconds, "sounds")
 
 
+def check_rename(seconds):
+    """The rename dialog's "From:" field is read-only, its "To:" editable."""
+    end = time.monotonic() + seconds
+    while True:
+        fields = {n.name: n.getState() for w in windows(max(end - time.monotonic(), 0))
+                  for n in walk(w) if n.getRoleName() == "text"}
+        if "From:" in fields and "To:" in fields:
+            break
+        if time.monotonic() > end:
+            fail("no From: and To: fields among %s" % list(fields))
+        time.sleep(0.2)
+    src, dst = fields["From:"], fields["To:"]
+    if src.contains(pyatspi.STATE_EDITABLE) or not src.contains(pyatspi.STATE_READ_ONLY):
+        fail("From: is editable or not read-only")
+    if not dst.contains(pyatspi.STATE_EDITABLE) or dst.contains(pyatspi.STATE_READ_ONLY):
+        fail("To: is not editable")
+
+
+def press(name, seconds):
+    """Presses the showing push button of that name through its action,
+    where a headless display gives no pointer or keyboard to press it with."""
+    end = time.monotonic() + seconds
+    while True:
+        for node in (n for w in windows(max(end - time.monotonic(), 0)) for n in walk(w)):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name and \
+                    node.getState().contains(pyatspi.STATE_SHOWING):
+                node.queryAction().doAction(0)
+                return
+        if time.monotonic() > end:
+            fail("no button %r to press" % name)
+        time.sleep(0.2)
+
+
 def check_alert(seconds):
     alert = the_window(seconds, pyatspi.ROLE_ALERT, "Confirm")
     texts = [n.name for n in walk(alert) if n.getRole() == pyatspi.ROLE_LABEL]
@@ -126,6 +161,10 @@ def check_alert(seconds):
 
 if __name__ == "__main__":
     mode = sys.argv[1]
+    if mode == "press":
+        press(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 20)
+        sys.exit(0)
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
-    {"main": check_main, "dialog": check_dialog, "alert": check_alert}[mode](seconds)
+    {"main": check_main, "dialog": check_dialog, "alert": check_alert,
+     "rename": check_rename}[mode](seconds)
     print("a11y %s: ok" % mode)

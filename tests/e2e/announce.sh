@@ -79,34 +79,7 @@ e2e_wait_gone "Copy files"
 e2e_click "$MAIN" cmdRename
 e2e_next_window "Rename file"
 e2e_wait_focus "$WIN_FORM" txtDestName
-/usr/bin/python3 - "$WAIT_SECONDS" <<'PY' || e2e_fail "the rename dialog's fields"
-import sys, time
-import pyatspi
-end = time.monotonic() + float(sys.argv[1])
-while True:
-    fields = {}
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != "belvane":
-            continue
-        stack = [app]
-        while stack:
-            node = stack.pop()
-            if node.getRoleName() == "text":
-                fields[node.name] = node.getState()
-            stack += [c for c in (node.getChildAtIndex(j) for j in range(node.childCount)) if c]
-    if "From:" in fields and "To:" in fields:
-        break
-    if time.monotonic() > end:
-        sys.exit("FAIL: no From: and To: fields among %s" % list(fields))
-    time.sleep(0.2)
-src, dst = fields["From:"], fields["To:"]
-if src.contains(pyatspi.STATE_EDITABLE) or not src.contains(pyatspi.STATE_READ_ONLY):
-    sys.exit("FAIL: From: is editable or not read-only")
-if not dst.contains(pyatspi.STATE_EDITABLE) or dst.contains(pyatspi.STATE_READ_ONLY):
-    sys.exit("FAIL: To: is not editable")
-PY
+e2e_a11y_tree rename || e2e_fail "the rename dialog's fields"
 e2e_keys "$WIN_FORM" Escape
 e2e_wait_gone "Rename file"
 e2e_keys "$MAIN" alt+f x

@@ -571,6 +571,10 @@ e2e_listen_a11y() {
   e2e_until "the screen reader's listener" grep -q '^listening$' "$E2E_EVENTS"
 }
 
+# Runs a11y_tree.py, which reads the program's accessible tree over AT-SPI
+# (see its header), with its arguments, for at most $WAIT_SECONDS.
+e2e_a11y_tree() { /usr/bin/python3 "$E2E_DIR/a11y_tree.py" "$@" "$WAIT_SECONDS"; }
+
 # The number of lines of $E2E_EVENTS, for e2e_events_since.
 e2e_events_mark() { wc -l <"$E2E_EVENTS"; }
 

@@ -38,29 +38,7 @@ e2e_next_window Belvane
 MAIN=$WIN_FORM
 
 # Presses a button of the program's windows by its accessible name.
-press() {  # name
-  /usr/bin/python3 - "$1" "$WAIT_SECONDS" <<'PY'
-import sys, time
-import pyatspi
-name, end = sys.argv[1], time.monotonic() + float(sys.argv[2])
-while time.monotonic() < end:
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != "belvane":
-            continue
-        stack = [app]
-        while stack:
-            node = stack.pop()
-            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name and \
-                    node.getState().contains(pyatspi.STATE_SHOWING):
-                node.queryAction().doAction(0)
-                sys.exit(0)
-            stack += [c for c in (node.getChildAtIndex(j) for j in range(node.childCount)) if c]
-    time.sleep(0.2)
-sys.exit("FAIL: no button %r to press" % name)
-PY
-}
+press() { e2e_a11y_tree press "$1" || e2e_fail "pressing $1"; }
 
 # The toplevel the program made for a title, as its protocol log names it.
 toplevel() {  # title
