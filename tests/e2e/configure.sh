@@ -20,14 +20,11 @@ e2e_click "$DLG" cmdCancel
 e2e_wait_gone "Configure path"
 e2e_no_ini
 
-# The dialog's directory list has the keyboard after a click on its current
-# folder; Tab is the drive selector, Down picks d, and d:\ lists waves.
+# To d:\waves by the keyboard in the drive selector and a double-click in
+# the directory list.
 e2e_menu mnuConfig mnuConfigPath
 e2e_dest "Configure path"
-e2e_click_row "$DLG" dirCopy sounds
-e2e_wait_focus "$DLG" dirCopy
-e2e_keys "$DLG" Tab Down
-e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
+e2e_dest_to_waves
 e2e_shot configure-waves
 e2e_click "$DLG" cmdOK
 e2e_wait_gone "Configure path"

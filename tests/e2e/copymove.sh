@@ -33,15 +33,11 @@ e2e_keys "$DLG" Escape
 e2e_wait_gone "Copy files"
 [ -z "$(ls "$W")" ] || e2e_fail "something was copied: $(ls "$W")"
 
-# Again. A single click on the current folder gives the directory list the
-# keyboard; Tab is the drive selector (a:, c:, d:), Down picks d. Then d:\
-# lists waves.
+# Again, to d:\waves by the keyboard in the drive selector and a
+# double-click in the directory list.
 e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
-e2e_click_row "$DLG" dirCopy sounds
-e2e_wait_focus "$DLG" dirCopy
-e2e_keys "$DLG" Tab Down
-e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
+e2e_dest_to_waves
 e2e_shot copy-to-waves
 e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Escape

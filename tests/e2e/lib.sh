@@ -32,6 +32,7 @@
 #                               $WIN_FORM, $WIN_ID, $WIN_POS
 #   e2e_answer TITLE KEYS...    that window: keys, then wait for it to go
 #   e2e_dest CAPTION            the destination dialog ($DLG is frmCopy)
+#   e2e_dest_to_waves           that dialog, from c:\sounds to d:\waves
 #   e2e_wait_window TITLE / e2e_wait_gone TITLE   a window on screen / not
 #   e2e_wait_selected FORM LIST TEXT    a list's selected row
 #   e2e_wait_text FORM CONTROL GLOB     a control's text (\n for line breaks)
@@ -426,6 +427,17 @@ e2e_dest() {  # caption
   DLG=$WIN_FORM
   e2e_wait_focus "$DLG"
   e2e_shot "$(echo "$1" | tr ' ' '-')"
+}
+
+# Steps the destination dialog, open on c:\sounds, to d:\waves: a click on
+# the current folder gives its directory list the keyboard, Tab is the
+# drive selector (a:, c:, d:), Down picks d, and a double-click on waves in
+# d:\ enters it.
+e2e_dest_to_waves() {
+  e2e_click_row "$DLG" dirCopy sounds
+  e2e_wait_focus "$DLG" dirCopy
+  e2e_keys "$DLG" Tab Down
+  e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
 }
 
 # Chooses an item of a menu of the main window by mouse: a click on the

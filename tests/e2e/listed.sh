@@ -28,10 +28,7 @@ cp "$REF/Kick 022.wav" "$REF/DING.WAV" "$S"/
 e2e_click_row "$MAIN" filMain kick~dej.wav
 e2e_click "$MAIN" cmdCopy
 e2e_dest "Copy files"
-e2e_click_row "$DLG" dirCopy sounds
-e2e_wait_focus "$DLG" dirCopy
-e2e_keys "$DLG" Tab Down
-e2e_open_dir "$DLG" dirCopy waves 'd:\waves'
+e2e_dest_to_waves
 e2e_click "$DLG" cmdCopy
 e2e_answer Confirm Return
 e2e_wait_gone "Copy files"
