@@ -1,5 +1,6 @@
 // Copy in chunks and move: every byte or a clear failure, never a partial
 // or lost file, and never the source written over under another name.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,12 +21,16 @@
 #include "platform/win16/Kernel.h"
 #include "tests/support/DosNames.h"
 #include "tests/support/FuseMount.h"
+#include "tests/support/InOutErrors.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
 
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 using testsupport::AliasOf;
 using testsupport::TempDrives;
+using testsupport::ThrowsInOutError;
 constexpr long kChunk = FileOps::ChunkSize;
 
 std::string Bytes(size_t n, unsigned seed = 1) {
@@ -65,18 +70,6 @@ class Observing {
   explicit Observing(ChunkRecorder& r) { win16::testing::SetFileIoObserver(&r); }
   ~Observing() { win16::testing::SetFileIoObserver(nullptr); }
 };
-
-template <typename E>
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("(other exception) ") + e.what();
-  }
-  return "(no error)";
-}
 
 // c: with SOUNDS and DEST, d: another drive.
 class FileOpsCopy : public ::testing::Test {
@@ -195,12 +188,12 @@ TEST_F(FileOpsCopy, NeverCreatesOverTheSource) {
       {lowerAlias, "C:\\SOUNDS", "C:\\SOUNDS\\" + lowerAlias.substr(10), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::CopyFileTo(c.source, c.dest); }),
-              "Cannot create file " + c.named)
+    EXPECT_THAT([&] { FileOps::CopyFileTo(c.source, c.dest); },
+                ThrowsMessage<EFCreateError>(StrEq("Cannot create file " + c.named)))
         << c.source << " -> " << c.dest;
     if (!c.sameEntry) {
-      EXPECT_EQ(ErrorOf<EFCreateError>([&] { FileOps::MoveFileTo(c.source, c.dest); }),
-                "Cannot create file " + c.named)
+      EXPECT_THAT([&] { FileOps::MoveFileTo(c.source, c.dest); },
+                  ThrowsMessage<EFCreateError>(StrEq("Cannot create file " + c.named)))
           << "move " << c.source << " -> " << c.dest;
     }
   }
@@ -218,8 +211,8 @@ TEST_F(FileOpsCopy, NeverCreatesOverTheSource) {
 TEST(FileOpsCopySelf, ReachedThroughAnotherDrive) {
   TempDrives drives("c=fixed,{root}/c\nd=fixed,{root}/c/sounds\n");
   drives.WriteFile("c/sounds/ding.wav", "ding");
-  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\"); }),
-            "Cannot create file D:\\ding.wav");
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\"); },
+              ThrowsMessage<EFCreateError>(StrEq("Cannot create file D:\\ding.wav")));
   EXPECT_EQ(drives.ReadFile("c/sounds/ding.wav"), "ding");
 }
 
@@ -257,17 +250,18 @@ TEST_F(FileOpsCopy, AFaultAtAnyChunkLeavesNothingHalfDone) {
         ChunkRecorder rec;
         (c.write ? rec.failWriteAt : rec.failReadAt) = c.at;
         rec.faultResult = c.result;
-        std::string error;
         {
           Observing seam(rec);
-          error = ErrorOf<EInOutError>([&] {
-            if (move)
-              FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
-            else
-              FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
-          });
+          EXPECT_THAT(
+              [&] {
+                if (move)
+                  FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+                else
+                  FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
+              },
+              ThrowsMessage<EInOutError>(StrEq(c.error)))
+              << what;
         }
-        EXPECT_EQ(error, c.error) << what;
         EXPECT_EQ(Names("d"),
                   existing ? std::vector<std::string>{"ding.wav"} : std::vector<std::string>{})
             << what;
@@ -290,21 +284,12 @@ TEST_F(FileOpsCopy, ARealFullDiskFails) {
   lim.rlim_cur = 2 * kChunk + 100;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
-  std::string copyError, moveError;
-  try {
-    FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST");
-  } catch (const EInOutError& e) {
-    copyError = std::to_string(e.ErrorCode) + " " + e.what();
-  }
-  try {
-    FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\");
-  } catch (const EInOutError& e) {
-    moveError = std::to_string(e.ErrorCode) + " " + e.what();
-  }
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"); },
+              ThrowsInOutError(101, "Disk full"));
+  EXPECT_THAT([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "D:\\"); },
+              ThrowsInOutError(101, "Disk full"));
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(copyError, "101 Disk full");
-  EXPECT_EQ(moveError, "101 Disk full");
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
   EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "old");
   EXPECT_EQ(Names("d"), std::vector<std::string>{});
@@ -312,25 +297,24 @@ TEST_F(FileOpsCopy, ARealFullDiskFails) {
 }
 
 TEST_F(FileOpsCopy, OpenAndCreateErrors) {
-  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); }),
-            "Cannot open file C:\\SOUNDS\\nope.wav");
-  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); }),
-            "Cannot open file C:\\SOUNDS\\nope.wav");
-  EXPECT_EQ(ErrorOf<EFOpenError>([] { FileOps::CopyFileTo("C:\\SOUNDS", "C:\\DEST"); }),
-            "Cannot open file C:\\SOUNDS");
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); },
+              ThrowsMessage<EFOpenError>(StrEq("Cannot open file C:\\SOUNDS\\nope.wav")));
+  EXPECT_THAT([] { FileOps::MoveFileTo("C:\\SOUNDS\\nope.wav", "C:\\DEST"); },
+              ThrowsMessage<EFOpenError>(StrEq("Cannot open file C:\\SOUNDS\\nope.wav")));
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS", "C:\\DEST"); },
+              ThrowsMessage<EFOpenError>(StrEq("Cannot open file C:\\SOUNDS")));
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{});
 
-  EXPECT_EQ(ErrorOf<EFCreateError>(
-                [] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\NODIR\\x.wav"); }),
-            "Cannot create file C:\\NODIR\\X.WAV");
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\NODIR\\x.wav"); },
+              ThrowsMessage<EFCreateError>(StrEq("Cannot create file C:\\NODIR\\X.WAV")));
 
   // A read-only destination stays as it is.
   drives_.WriteFile("c/dest/ding.wav", "locked");
   chmod(drives_.Host("c/dest/ding.wav").c_str(), 0444);
-  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); }),
-            "Cannot create file C:\\DEST\\ding.wav");
-  EXPECT_EQ(ErrorOf<EFCreateError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); }),
-            "Cannot create file C:\\DEST\\ding.wav");
+  EXPECT_THAT([] { FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); },
+              ThrowsMessage<EFCreateError>(StrEq("Cannot create file C:\\DEST\\ding.wav")));
+  EXPECT_THAT([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "c:\\dest"); },
+              ThrowsMessage<EFCreateError>(StrEq("Cannot create file C:\\DEST\\ding.wav")));
   EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "locked");
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
   EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
@@ -363,8 +347,8 @@ TEST_F(FileOpsCopy, MoveIntoADirectoryOrAnotherDriveCopiesThenDeletes) {
 TEST_F(FileOpsCopy, AReadOnlySourceThatCannotBeRenamedStays) {
   chmod(drives_.Host("c/sounds/ding.wav").c_str(), 0444);
   for (const char* dest : {"C:\\DEST", "D:\\", "D:\\X.WAV"})
-    EXPECT_EQ(ErrorOf<EFCantMove>([&] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", dest); }),
-              "Cannot move file C:\\SOUNDS\\ding.wav")
+    EXPECT_THAT([&] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", dest); },
+                ThrowsMessage<EFCantMove>(StrEq("Cannot move file C:\\SOUNDS\\ding.wav")))
         << dest;
   EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{});
@@ -444,13 +428,10 @@ TEST_F(FileOpsCopy, ADestinationLockedDuringTheCopyFailsTheCommit) {
     }
   } locker;
   locker.host = drives_.WriteFile("c/dest/ding.wav", "old");
-  std::string error;
-  {
-    win16::testing::SetFileIoObserver(&locker);
-    error = ErrorOf<EInOutError>([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"); });
-    win16::testing::SetFileIoObserver(nullptr);
-  }
-  EXPECT_EQ(error, "File access denied");
+  win16::testing::SetFileIoObserver(&locker);
+  EXPECT_THAT([] { FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"); },
+              ThrowsMessage<EInOutError>(StrEq("File access denied")));
+  win16::testing::SetFileIoObserver(nullptr);
   EXPECT_EQ(drives_.ReadFile("c/dest/ding.wav"), "old");
   EXPECT_EQ(Names("c/dest"), std::vector<std::string>{"ding.wav"});
   EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing);

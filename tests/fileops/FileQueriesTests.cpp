@@ -1,4 +1,5 @@
 // File size, time stamp, attribute test and the Windows directory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,18 +15,12 @@
 
 namespace {
 
+using ::testing::StrEq;
+using ::testing::Throws;
+using ::testing::ThrowsMessage;
 using testsupport::AliasOf;
 using testsupport::SetFileTime;
 using testsupport::TempDrives;
-
-std::string DateErrorOf(const std::string& name) {
-  try {
-    FileOps::FileStampOf(name);
-  } catch (const EConvertError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class FileOpsQueries : public ::testing::Test {
  protected:
@@ -71,11 +66,14 @@ TEST_F(FileOpsQueries, FileStampOf) {
   for (const std::string& name :
        {std::string("C:\\SOUNDS\\MISSING.WAV"), hidden, std::string("C:\\SOUNDS\\DANGLE.WAV"),
         std::string("C:\\SOUNDS\\SUB")})
-    EXPECT_EQ(DateErrorOf(name), "Invalid argument to date encode") << name;
+    EXPECT_THAT([&] { FileOps::FileStampOf(name); },
+                ThrowsMessage<EConvertError>(StrEq("Invalid argument to date encode")))
+        << name;
 
   // A file that vanished after it was listed.
   unlink(drives_.Host("c/sounds/ding.wav").c_str());
-  EXPECT_EQ(DateErrorOf("C:\\SOUNDS\\DING.WAV"), "Invalid argument to date encode");
+  EXPECT_THAT([] { FileOps::FileStampOf("C:\\SOUNDS\\DING.WAV"); },
+              ThrowsMessage<EConvertError>(StrEq("Invalid argument to date encode")));
 }
 
 // The one lookup that describes a file answers as the two queries do, for
@@ -99,8 +97,9 @@ TEST_F(FileOpsQueries, FileFactsOfAnswersAsTheSizeAndStampQueries) {
   for (const std::string& name : names) {
     const FileOps::FileFacts facts = FileOps::FileFactsOf(name);
     EXPECT_EQ(facts.size, FileOps::FileSizeOf(name)) << name;
-    const std::string error = DateErrorOf(name);
-    if (error == "(no error)") {
+    const bool stamped =
+        !::testing::Value([&] { FileOps::FileStampOf(name); }, Throws<EConvertError>());
+    if (stamped) {
       EXPECT_DOUBLE_EQ(facts.Stamp(), FileOps::FileStampOf(name)) << name;
     } else {
       EXPECT_THROW(facts.Stamp(), EConvertError) << name;

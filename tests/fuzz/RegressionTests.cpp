@@ -71,11 +71,8 @@ TEST_P(KeptInput, PassesTheTargetsChecks) {
   ASSERT_TRUE(file) << in.file;
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   fuzz::SetFailureHandler(Throw);
-  try {
-    in.target->run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << in.target->name << " on " << in.file.string() << ":\n" << e.what();
-  }
+  EXPECT_NO_THROW(in.target->run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+      << in.target->name << " on " << in.file.string();
   fuzz::SetFailureHandler(nullptr);
 }
 

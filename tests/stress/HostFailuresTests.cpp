@@ -2,6 +2,7 @@
 // vanishes between listing and click, and symbolic links that loop. Each
 // failure reaches the user as the platform's text, the windows stay where
 // they were, and no other file is touched.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "forms/Sound2.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/stress/StressFixture.h"
+#include "tests/support/InOutErrors.h"
 
 namespace stresstest {
 namespace {
@@ -99,6 +101,12 @@ TEST_F(StressTest, UnreadableDirectoryGivesFileAccessDeniedAndLeavesTheListsWher
     auto expect = [&](bool ok, const std::string& what) {
       if (!ok) failures += what + "\n";
     };
+    // A gmock matcher checked here, its explanation in the report.
+    auto expectThat = [&](const auto& action, const auto& matcher, const std::string& what) {
+      ::testing::StringMatchResultListener why;
+      const bool ok = ::testing::ExplainMatchResult(matcher, action, &why);
+      expect(ok, what + ": " + why.str());
+    };
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
       failures = "SKIP cannot drop to uid 65534: " + std::string(std::strerror(errno));
     } else if (access(drives->Host("c/sounds/locked").c_str(), R_OK) == 0) {
@@ -117,25 +125,15 @@ TEST_F(StressTest, UnreadableDirectoryGivesFileAccessDeniedAndLeavesTheListsWher
                                         Describe(ViewOfMain()) + " (was " + Describe(start) + ")");
 
       // The file list given the folder directly.
-      try {
-        frmSound->filMain->SetDirectory("c:\\sounds\\locked");
-        expect(false, "the file list entered the locked folder");
-      } catch (const EInOutError& e) {
-        expect(e.ErrorCode == 5 && std::string(e.what()) == "File access denied",
-               "file list: " + std::to_string(e.ErrorCode) + " " + e.what());
-      }
+      expectThat([&] { frmSound->filMain->SetDirectory("c:\\sounds\\locked"); },
+                 testsupport::ThrowsInOutError(5, "File access denied"), "file list");
       expect(ViewOfMain() == start, "the file list moved: " + Describe(ViewOfMain()));
 
       // A copy into the folder: the create error, and nothing left behind.
-      try {
-        FileOps::CopyFileTo("C:\\SOUNDS\\beta.wav", "C:\\SOUNDS\\LOCKED");
-        expect(false, "the copy into the locked folder was reported as done");
-      } catch (const EFCreateError& e) {
-        expect(std::string(e.what()) == "Cannot create file C:\\SOUNDS\\LOCKED\\beta.wav",
-               std::string("copy: ") + e.what());
-      } catch (const std::exception& e) {
-        expect(false, std::string("copy raised something else: ") + e.what());
-      }
+      expectThat([] { FileOps::CopyFileTo("C:\\SOUNDS\\beta.wav", "C:\\SOUNDS\\LOCKED"); },
+                 ::testing::ThrowsMessage<EFCreateError>(
+                     ::testing::StrEq("Cannot create file C:\\SOUNDS\\LOCKED\\beta.wav")),
+                 "copy");
 
       // The directory list still works afterwards.
       const int open = RowOf(frmSound->dirMain->ItemTexts(), "open");

@@ -1,4 +1,5 @@
 // Date-time values, their encoding and the date-and-time text.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -21,15 +22,8 @@ uint32_t Pack(int y, int mo, int d, int h, int mi, int s2) {
          static_cast<uint32_t>(mi) << 5 | static_cast<uint32_t>(s2);
 }
 
-template <typename F>
-std::string ConvertErrorOf(F f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 // The built-in formats, whatever the host's locale says.
 class SysUtilsDateText : public ::testing::Test {
@@ -57,8 +51,8 @@ TEST(SysUtilsDateTime, OutOfRangePartsRaiseTheConvertError) {
   };
   for (Case c : {Case{1996, 0, 1}, Case{1996, 13, 1}, Case{1996, 4, 31}, Case{1996, 3, 0},
                  Case{1900, 2, 29}, Case{1997, 2, 29}, Case{0, 1, 1}, Case{10000, 1, 1}})
-    EXPECT_EQ(ConvertErrorOf([&] { EncodeDate(c.y, c.mo, c.d); }),
-              "Invalid argument to date encode")
+    EXPECT_THAT([&] { EncodeDate(c.y, c.mo, c.d); },
+                ThrowsMessage<EConvertError>(StrEq("Invalid argument to date encode")))
         << c.y << "-" << c.mo << "-" << c.d;
   EXPECT_NO_THROW(EncodeDate(2000, 2, 29));
   EXPECT_NO_THROW(EncodeDate(1996, 2, 29));
@@ -68,8 +62,8 @@ TEST(SysUtilsDateTime, OutOfRangePartsRaiseTheConvertError) {
   };
   for (TimeCase c : {TimeCase{24, 0, 0, 0}, TimeCase{0, 60, 0, 0}, TimeCase{0, 0, 60, 0},
                      TimeCase{0, 0, 0, 1000}, TimeCase{-1, 0, 0, 0}})
-    EXPECT_EQ(ConvertErrorOf([&] { EncodeTime(c.h, c.mi, c.s, c.ms); }),
-              "Invalid argument to time encode")
+    EXPECT_THAT([&] { EncodeTime(c.h, c.mi, c.s, c.ms); },
+                ThrowsMessage<EConvertError>(StrEq("Invalid argument to time encode")))
         << c.h << ":" << c.mi << ":" << c.s << "." << c.ms;
 }
 
@@ -81,17 +75,18 @@ TEST(SysUtilsDateTime, FileDateToDateTimeUnpacksTheDosForm) {
   EXPECT_DOUBLE_EQ(FileDateToDateTime(static_cast<int32_t>(Pack(1980, 1, 1, 0, 0, 0))),
                    At(1980, 1, 1));
 
-  // -1 is what the file routines give for "nothing found".
-  EXPECT_EQ(ConvertErrorOf([] { FileDateToDateTime(-1); }), "Invalid argument to date encode");
-  EXPECT_EQ(
-      ConvertErrorOf([] { FileDateToDateTime(static_cast<int32_t>(Pack(1996, 0, 7, 1, 0, 0))); }),
-      "Invalid argument to date encode");
-  EXPECT_EQ(
-      ConvertErrorOf([] { FileDateToDateTime(static_cast<int32_t>(Pack(1996, 3, 7, 24, 0, 0))); }),
-      "Invalid argument to time encode");
-  EXPECT_EQ(
-      ConvertErrorOf([] { FileDateToDateTime(static_cast<int32_t>(Pack(1996, 3, 7, 1, 0, 30))); }),
-      "Invalid argument to time encode");
+  const struct {
+    int32_t packed;
+    const char* error;
+  } refused[] = {
+      {-1, "Invalid argument to date encode"},  // what the file routines give for "nothing found"
+      {static_cast<int32_t>(Pack(1996, 0, 7, 1, 0, 0)), "Invalid argument to date encode"},
+      {static_cast<int32_t>(Pack(1996, 3, 7, 24, 0, 0)), "Invalid argument to time encode"},
+      {static_cast<int32_t>(Pack(1996, 3, 7, 1, 0, 30)), "Invalid argument to time encode"},
+  };
+  for (const auto& c : refused)
+    EXPECT_THAT([&] { FileDateToDateTime(c.packed); }, ThrowsMessage<EConvertError>(StrEq(c.error)))
+        << c.packed;
 }
 
 TEST(SysUtilsDateTime, DecodeReturnsTheEncodedParts) {

@@ -1,4 +1,5 @@
 // The run-time's file routines over the DOS view of a temporary drive.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/sysutils/SysUtils.h"
+#include "tests/support/InOutErrors.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
@@ -58,13 +60,7 @@ TEST_F(SysUtilsFiles, ExpandFileNameUsesTheCurrentDirectory) {
 }
 
 TEST_F(SysUtilsFiles, ChDirRaisesTheIoError) {
-  try {
-    ChDir("C:\\NOWHERE");
-    FAIL() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, 3);
-    EXPECT_STREQ(e.what(), "Invalid filename");
-  }
+  EXPECT_THAT([] { ChDir("C:\\NOWHERE"); }, testsupport::ThrowsInOutError(3, "Invalid filename"));
   EXPECT_EQ(GetDir(), "C:\\");  // unchanged
 }
 

@@ -1,5 +1,6 @@
 // The drive selector, the directory list and the file list as real widgets
 // on the offscreen platform: what they change, what they report and when.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/InOutErrors.h"
 #include "tests/support/TempDrives.h"
 
 namespace {
 
+using testsupport::ThrowsInOutError;
 using Texts = std::vector<std::string>;
 
 // Drive c and d are folders of the test; a is a floppy drive without a disk.
@@ -103,15 +106,6 @@ class FileCtrlWidgetTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()->window()));
   }
 
-  static int CodeOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const EInOutError& e) {
-      return e.ErrorCode;
-    }
-    return 0;
-  }
-
   testsupport::TempDrives drives_{
       "a=floppy,{root}/floppy\nc=fixed,{root}/c,SYSTEM\nd=fixed,{root}/d\n"};
   std::unique_ptr<TForm> form_;
@@ -169,7 +163,7 @@ TEST_F(FileCtrlWidgetTest, FileListFailureLeavesTheListAndRaises) {
   };
   for (const Case& c : {Case{"c:\\gone", dos::kPathNotFound}, Case{"a:\\", dos::kDriveNotReady},
                         Case{"q:\\", dos::kInvalidDrive}}) {
-    EXPECT_EQ(CodeOf([&] { list->SetDirectory(c.path); }), c.code) << c.path;
+    EXPECT_THAT([&] { list->SetDirectory(c.path); }, ThrowsInOutError(c.code)) << c.path;
     EXPECT_EQ(list->Directory(), "C:\\SOUNDS");
     EXPECT_EQ(list->Items(), (Texts{"alpha.wav", "beta.wav"}));
     EXPECT_EQ(list->ItemIndex(), 1);
@@ -183,7 +177,7 @@ TEST_F(FileCtrlWidgetTest, FileListRereadOfAVanishedDirectoryKeepsTheListAndRais
   list->Update();
   ASSERT_EQ(list->Items(), (Texts{"x.wav"}));
   std::filesystem::remove_all(drives_.Host("c/sounds/sub"));
-  EXPECT_EQ(CodeOf([&] { list->Update(); }), dos::kPathNotFound);
+  EXPECT_THAT([&] { list->Update(); }, ThrowsInOutError(dos::kPathNotFound));
   EXPECT_EQ(list->Items(), (Texts{"x.wav"}));
   EXPECT_EQ(list->Directory(), "C:\\SOUNDS\\SUB");
 }
@@ -336,7 +330,7 @@ TEST_F(FileCtrlWidgetTest, DirectoryListFailureRaisesAndLeavesTheList) {
       {[&] { list->SetDrive('q'); }, dos::kInvalidDrive},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CodeOf(c.action), c.code);
+    EXPECT_THAT(c.action, ThrowsInOutError(c.code));
     EXPECT_EQ(list->Directory(), "c:\\sounds");
     EXPECT_EQ(list->ItemTexts(), (Texts{"c:\\", "sounds", "keep", "sub"}));
     EXPECT_EQ(list->ItemIndex(), 1);
@@ -478,7 +472,7 @@ TEST_F(FileCtrlWidgetTest, UnlinkedSelectorPickErrorsGoToTheErrorReport) {
 
 TEST_F(FileCtrlWidgetTest, SelectorRefusesALetterItDoesNotList) {
   TDriveComboBox* box = NewDriveBox();
-  EXPECT_EQ(CodeOf([&] { box->SetDrive('q'); }), dos::kInvalidDrive);
+  EXPECT_THAT([&] { box->SetDrive('q'); }, ThrowsInOutError(dos::kInvalidDrive));
   EXPECT_EQ(box->Drive(), 'c');
   EXPECT_TRUE(events_.empty());
 }

@@ -1,5 +1,6 @@
 // TIniFile over real files in a throw-away drive table (C:\WINDOWS is the
 // Windows directory).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -67,12 +68,9 @@ TEST(IniFileRefused, WriteRaisesAndLeavesTheFile) {
     if (c.hostFileToLock) chmod(w.drives_.Host(c.hostFileToLock).c_str(), 0444);
     if (c.hostDirToLock) chmod(w.drives_.Host(c.hostDirToLock).c_str(), 0555);
     TIniFile ini(c.fileName);
-    try {
-      ini.WriteString("Defaults", "DefDir", "c:\\new");
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), std::string("Unable to write to ") + c.fileName);
-    }
+    EXPECT_THAT([&] { ini.WriteString("Defaults", "DefDir", "c:\\new"); },
+                ::testing::ThrowsMessage<Exception>(
+                    ::testing::StrEq(std::string("Unable to write to ") + c.fileName)));
     EXPECT_EQ(w.drives_.ReadFile(kIniHost), old);
   }
 }
