@@ -1,5 +1,6 @@
 // The three accesses to marlune.ini, driving a real directory list. Drive c
 // and drive d are test folders; C:\WINDOWS is the Windows directory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -43,15 +44,8 @@ struct SettingsWorld {
 
 class SettingsTest : public ::testing::Test, protected SettingsWorld {};
 
-// Runs an access that must fail with the platform's I/O error; returns its text.
-std::string IoErrorOf(const std::function<void()>& access) {
-  try {
-    access();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  return "<no EInOutError>";
-}
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 // --- Start-up read -------------------------------------------------------------
 
@@ -89,48 +83,6 @@ TEST(StartupWithoutSettings, ListStaysWhereItIs) {
   }
 }
 
-TEST_F(SettingsTest, StartupEntersTheStoredDirectory) {
-  WriteIni("[Defaults]\r\nDefDir=d:\\waves\r\n");
-  TDirectoryListBox* list = NewList();
-  Settings::ApplyStartupDirectory(list);
-  EXPECT_EQ(list->Directory(), "d:\\waves");
-  EXPECT_EQ(changes_, 1);
-}
-
-TEST_F(SettingsTest, StartupReadsADriveRootWithItsBackslash) {
-  drives_.StartIn("c/sounds");
-  WriteIni("[Defaults]\r\nDefDir=c:\\\r\n");
-  TDirectoryListBox* list = NewList();
-  Settings::ApplyStartupDirectory(list);
-  EXPECT_EQ(list->Directory(), "c:\\");
-  EXPECT_EQ(changes_, 1);
-}
-
-TEST_F(SettingsTest, StartupWithoutTheKeyTriesTheFolderError) {
-  WriteIni("[Defaults]\r\nOther=1\r\n");
-  TDirectoryListBox* list = NewList();
-  EXPECT_EQ(IoErrorOf([&] { Settings::ApplyStartupDirectory(list); }), "Invalid filename");
-  EXPECT_EQ(list->Directory(), "c:\\");
-  EXPECT_EQ(changes_, 0);
-
-  // "Error" is a relative change: an Error folder of the current directory
-  // is entered.
-  drives_.MakeDir("c/sounds/Error");
-  drives_.StartIn("c/sounds");
-  list = NewList();
-  Settings::ApplyStartupDirectory(list);
-  EXPECT_EQ(list->Directory(), "c:\\sounds\\error");
-  EXPECT_EQ(changes_, 1);
-}
-
-TEST_F(SettingsTest, StartupWithAVanishedDirectoryRaises) {
-  WriteIni("[Defaults]\r\nDefDir=c:\\gone\r\n");
-  TDirectoryListBox* list = NewList();
-  EXPECT_EQ(IoErrorOf([&] { Settings::ApplyStartupDirectory(list); }), "Invalid filename");
-  EXPECT_EQ(list->Directory(), "c:\\");
-  EXPECT_EQ(changes_, 0);
-}
-
 // --- Dialog read -----------------------------------------------------------------
 
 TEST_F(SettingsTest, DialogReadWithoutFileOrKeyStays) {
@@ -144,20 +96,91 @@ TEST_F(SettingsTest, DialogReadWithoutFileOrKeyStays) {
   EXPECT_EQ(changes_, 0);
 }
 
-TEST_F(SettingsTest, DialogReadMovesToTheStoredDirectory) {
-  WriteIni("[Defaults]\r\nDefDir=d:\\waves\r\n");
+// --- Either read of a stored directory --------------------------------------
+
+// The start-up read into the main window's list, or the dialog read into the
+// destination dialog's list.
+using Read = void (*)(TDirectoryListBox*);
+
+struct EnteredCase {
+  const char* name;
+  Read read;
+  const char* startIn;  // where the program starts, when not at the root of c
+  const char* ini;
+  const char* folder;   // made for the case, when given
+  const char* entered;  // the list's directory afterwards
+};
+
+const EnteredCase kEntered[] = {
+    {"Startup", Settings::ApplyStartupDirectory, nullptr, "[Defaults]\r\nDefDir=d:\\waves\r\n",
+     nullptr, "d:\\waves"},
+    // A drive root is read with its backslash.
+    {"StartupDriveRoot", Settings::ApplyStartupDirectory, "c/sounds",
+     "[Defaults]\r\nDefDir=c:\\\r\n", nullptr, "c:\\"},
+    // Without the key the start-up read tries "Error", a relative change: an
+    // Error folder of the current directory is entered.
+    {"StartupWithoutTheKeyEntersAnErrorFolder", Settings::ApplyStartupDirectory, "c/sounds",
+     "[Defaults]\r\nOther=1\r\n", "c/sounds/Error", "c:\\sounds\\error"},
+    {"Dialog", Settings::ApplyDialogDirectory, nullptr, "[Defaults]\r\nDefDir=d:\\waves\r\n",
+     nullptr, "d:\\waves"},
+};
+
+void PrintTo(const EnteredCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoredDirectoryEntered : public ::testing::TestWithParam<EnteredCase>,
+                               protected SettingsWorld {};
+
+TEST_P(StoredDirectoryEntered, OnceByTheRead) {
+  const EnteredCase& c = GetParam();
+  if (c.folder) drives_.MakeDir(c.folder);
+  if (c.startIn) drives_.StartIn(c.startIn);
+  WriteIni(c.ini);
   TDirectoryListBox* list = NewList();
-  Settings::ApplyDialogDirectory(list);
-  EXPECT_EQ(list->Directory(), "d:\\waves");
+  c.read(list);
+  EXPECT_EQ(list->Directory(), c.entered);
   EXPECT_EQ(changes_, 1);
 }
 
-TEST_F(SettingsTest, DialogReadOfAVanishedDirectoryRaises) {
-  WriteIni("[Defaults]\r\nDefDir=d:\\gone\r\n");
-  TDirectoryListBox* list = NewList();
-  EXPECT_EQ(IoErrorOf([&] { Settings::ApplyDialogDirectory(list); }), "Invalid filename");
-  EXPECT_EQ(list->Directory(), "c:\\");
+INSTANTIATE_TEST_SUITE_P(Reads, StoredDirectoryEntered, ::testing::ValuesIn(kEntered),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A stored directory that is not there: the read raises the platform's I/O
+// error, and the list stays at c:\ without a change.
+struct MissingCase {
+  const char* name;
+  Read read;
+  const char* ini;
+};
+
+const MissingCase kMissing[] = {
+    {"StartupVanishedDirectory", Settings::ApplyStartupDirectory,
+     "[Defaults]\r\nDefDir=c:\\gone\r\n"},
+    // "Error", relative to c:\, which has no such folder.
+    {"StartupWithoutTheKey", Settings::ApplyStartupDirectory, "[Defaults]\r\nOther=1\r\n"},
+    {"DialogVanishedDirectory", Settings::ApplyDialogDirectory,
+     "[Defaults]\r\nDefDir=d:\\gone\r\n"},
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class StoredDirectoryMissing : public ::testing::TestWithParam<MissingCase>,
+                               protected SettingsWorld {};
+
+TEST_P(StoredDirectoryMissing, RaisesAndLeavesTheList) {
+  const MissingCase& c = GetParam();
+  WriteIni(c.ini);
+  TDirectoryListBox* list = NewList();
+  EXPECT_THAT([&] { c.read(list); }, ThrowsMessage<EInOutError>(StrEq("Invalid filename")));
+  EXPECT_EQ(list->Directory(), "c:\\");
+  EXPECT_EQ(changes_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, StoredDirectoryMissing, ::testing::ValuesIn(kMissing),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- Write -------------------------------------------------------------------------
 
@@ -185,12 +208,8 @@ TEST_F(SettingsTest, StoreThatCannotWriteRaises) {
   WriteIni("[Defaults]\r\nDefDir=d:\\waves\r\n");
   chmod(drives_.Host(kIniHost).c_str(), 0444);
   TDirectoryListBox* list = NewList();
-  try {
-    Settings::StoreDefaultDirectory(list);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to marlune.ini");
-  }
+  EXPECT_THAT([&] { Settings::StoreDefaultDirectory(list); },
+              ThrowsMessage<Exception>(StrEq("Unable to write to marlune.ini")));
   EXPECT_EQ(drives_.ReadFile(kIniHost), "[Defaults]\r\nDefDir=d:\\waves\r\n");
 }
 
