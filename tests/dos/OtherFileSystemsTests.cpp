@@ -16,9 +16,11 @@
 #include "platform/dos/Internal.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using testsupport::FatMount;
 using testsupport::FuseMount;
 using testsupport::TempDrives;
@@ -184,8 +186,8 @@ class ForeignFolder : public ::testing::Test {
     struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     const time_t stamp = std::max(st.st_mtime, st.st_ctime);
-    for (int i = 0; i < 200 && time(nullptr) <= stamp; ++i) usleep(10000);
-    ASSERT_GT(time(nullptr), stamp) << "the clock did not move";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return time(nullptr) > stamp; }, 2s))
+        << "the clock did not move";
   }
 
   FuseMount fuse;

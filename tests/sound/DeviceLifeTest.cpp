@@ -15,12 +15,14 @@
 #include "platform/sound/MMSystem.h"
 #include "platform/sound/SdlSoundSink.h"
 #include "tests/sound/SoundFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using soundtest::CountOf;
 using soundtest::PlayedAlone;
+using testsupport::WaitUntil;
 
 constexpr auto kLongWait = 60s;
 
@@ -34,10 +36,7 @@ class SndDeviceLife : public soundtest::DiskSoundTest {
                soundtest::Constant(value, 1, frames));
   }
   static bool WaitFilled() {
-    const auto until = std::chrono::steady_clock::now() + kLongWait;
-    while (!sound::testing::LastPlayTimes().filled && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(5ms);
-    return sound::testing::LastPlayTimes().filled;
+    return WaitUntil([] { return sound::testing::LastPlayTimes().filled; }, kLongWait);
   }
 };
 
@@ -69,12 +68,7 @@ TEST_F(SndDeviceLife, IdleCloseThenReopenPlaysTheWholeSound) {
   ASSERT_TRUE(sound::testing::WaitForDeviceClosed(kLongWait));
   opens = sound::testing::DeviceOpens();
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_LOOP));
-  const auto until = std::chrono::steady_clock::now() + kLongWait;
-  while (std::chrono::steady_clock::now() < until) {
-    struct stat st {};
-    if (stat(outFile_.c_str(), &st) == 0 && st.st_size > 8 * 4410 * 4) break;
-    std::this_thread::sleep_for(10ms);
-  }
+  WaitUntil([&] { return WrittenBytes() > 8 * 4410 * 4; }, kLongWait);
   EXPECT_TRUE(sound::testing::IsPlaying());
   sndPlaySound(nullptr, 0);
   EXPECT_EQ(sound::testing::DeviceOpens(), opens + 1);

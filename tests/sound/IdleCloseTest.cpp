@@ -5,16 +5,15 @@
 #include <SDL.h>
 #include <sndfile.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/sound/MMSystem.h"
 #include "tests/sound/SoundFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -44,13 +43,7 @@ class SndIdleClose : public soundtest::DiskSoundTest {
   // long again as they need).
   bool WaitWritten(double seconds) const {
     const off_t bytes = static_cast<off_t>(seconds * 44100) * static_cast<off_t>(sizeof(float));
-    const auto until = std::chrono::steady_clock::now() + kLongWait;
-    struct stat st {};
-    while (std::chrono::steady_clock::now() < until) {
-      if (stat(outFile_.c_str(), &st) == 0 && st.st_size >= bytes) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return testsupport::WaitUntil([&] { return WrittenBytes() >= bytes; }, kLongWait);
   }
 };
 

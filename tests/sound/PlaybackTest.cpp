@@ -1,15 +1,14 @@
 // What reaches the audio device: an SDL disk device writes every sample it
 // is given to a file, which the tests read back once the device is closed.
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "platform/sound/DefaultChime.h"
 #include "platform/sound/MMSystem.h"
 #include "tests/sound/SoundFixtures.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WavFiles.h"
 
 namespace {
@@ -17,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using soundtest::CountOf;
 using soundtest::PlayedAlone;
+using testsupport::WaitUntil;
 
 constexpr auto kLongWait = 60s;
 
@@ -96,10 +96,7 @@ TEST_F(SndPlayback, SecondPlayCutsTheFirst) {
                                  soundtest::Constant(-0.5f, 1, secondFrames));
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(first.c_str(), SND_ASYNC));
-  const auto until = std::chrono::steady_clock::now() + kLongWait;
-  while (!sound::testing::LastPlayTimes().filled && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(sound::testing::LastPlayTimes().filled);
+  ASSERT_TRUE(WaitUntil([] { return sound::testing::LastPlayTimes().filled; }, kLongWait));
   ASSERT_TRUE(sndPlaySound(second.c_str(), SND_SYNC));
 
   const std::vector<float> out = Output();
@@ -156,13 +153,9 @@ TEST_F(SndPlayback, LoopRepeatsUntilStopped) {
                                soundtest::Constant(0.25f, 1, frames));
   DeviceFormat(44100, 1);
   ASSERT_TRUE(sndPlaySound(name.c_str(), SND_LOOP));
-  const auto until = std::chrono::steady_clock::now() + kLongWait;
   // Three rounds' worth of callbacks at least, then stop.
-  while (std::chrono::steady_clock::now() < until && sound::testing::IsPlaying()) {
-    struct stat st {};
-    if (stat(outFile_.c_str(), &st) == 0 && st.st_size > 8 * frames * 4 * 4) break;
-    std::this_thread::sleep_for(10ms);
-  }
+  WaitUntil([&] { return !sound::testing::IsPlaying() || WrittenBytes() > 8 * frames * 4 * 4; },
+            kLongWait);
   EXPECT_TRUE(sound::testing::IsPlaying());
   sndPlaySound(nullptr, 0);
   EXPECT_GT(CountOf(Output(), 0.25f), 2u * frames);

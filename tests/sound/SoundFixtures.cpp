@@ -1,6 +1,7 @@
 #include "tests/sound/SoundFixtures.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -90,6 +91,11 @@ std::vector<float> DiskSoundTest::Output() {
   std::vector<float> samples(bytes.size() / sizeof(float));
   if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   return samples;
+}
+
+off_t DiskSoundTest::WrittenBytes() const {
+  struct stat st {};
+  return stat(outFile_.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
 std::string DiskSoundTest::Wav(const std::string& name, int format, int channels, int rate,

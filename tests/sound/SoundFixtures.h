@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class DiskSoundTest : public ::testing::Test {
   // Closes the device (so the driver has written everything) and returns
   // the samples it was given.
   std::vector<float> Output();
+  // The bytes the device has written so far (0 before it made its file).
+  off_t WrittenBytes() const;
   // A WAV file under C:\SOUNDS; returns its DOS name.
   std::string Wav(const std::string& name, int format, int channels, int rate,
                   const std::vector<float>& samples);

@@ -6,16 +6,18 @@
 #include <sys/mount.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+
+#include "tests/support/WaitUntil.h"
 
 #ifndef BELVANE_TEST_FUSE
 #define BELVANE_TEST_FUSE ""
@@ -31,7 +33,7 @@ constexpr long kFuseSuperMagic = 0x65735546;
 constexpr long kMsdosSuperMagic = 0x4d44;
 // How long a mount or an unmount may take before the fixture gives up on it;
 // a bound on a wait for a condition, never a pause.
-constexpr int kWaitMs = 10000;
+constexpr std::chrono::milliseconds kWait{10000};
 
 std::string MakeTempDir(const std::string& kind) {
   std::string templ = (fs::temp_directory_path() / ("belvane-test-" + kind + "-XXXXXX")).string();
@@ -49,12 +51,6 @@ void RemoveTree(const std::string& path) {
        it.increment(ec))
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path, ec);
-}
-
-void SleepMs(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
 }
 
 long FileSystemType(const std::string& path) {
@@ -155,42 +151,39 @@ FuseMount::FuseMount(const Options& options) {
     execv(args[0], args.data());
     _exit(127);
   }
-  for (int waited = 0; !IsFuseMount(mountPoint_); waited += 2) {
-    int status = 0;
-    const bool ended = waitpid(server_, &status, WNOHANG) == server_;
-    if (ended || waited >= kWaitMs) {
-      if (!ended) {
-        kill(server_, SIGKILL);
-        waitpid(server_, &status, 0);
-      }
-      server_ = -1;
-      RemoveTree(backing_);
-      RemoveTree(mountPoint_);
-      RemoveTree(countDir_);
-      throw std::runtime_error(
-          ended ? "the tests' FUSE file system could not mount (exit status " +
-                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                      "; its own message is above)"
-                : "the tests' FUSE file system did not come up within " +
-                      std::to_string(kWaitMs / 1000) + " s");
-    }
-    SleepMs(2);
+  int status = 0;
+  bool ended = false;
+  const bool mounted = WaitUntil(
+      [&] {
+        if (IsFuseMount(mountPoint_)) return true;
+        ended = waitpid(server_, &status, WNOHANG) == server_;
+        return ended;
+      },
+      kWait);
+  if (mounted && !ended) return;
+  if (!ended) {
+    kill(server_, SIGKILL);
+    waitpid(server_, &status, 0);
   }
+  server_ = -1;
+  RemoveTree(backing_);
+  RemoveTree(mountPoint_);
+  RemoveTree(countDir_);
+  throw std::runtime_error(ended
+                               ? "the tests' FUSE file system could not mount (exit status " +
+                                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                                     "; its own message is above)"
+                               : "the tests' FUSE file system did not come up within " +
+                                     std::to_string(kWait.count() / 1000) + " s");
 }
 
 FuseMount::~FuseMount() {
   Unmount({"fusermount3", "-u", mountPoint_}, mountPoint_, kFuseSuperMagic);
   if (server_ > 0) {
     int status = 0;
-    int waited = 0;
-    while (waitpid(server_, &status, WNOHANG) == 0) {
-      if (waited >= kWaitMs) {
-        kill(server_, SIGKILL);
-        waitpid(server_, &status, 0);
-        break;
-      }
-      SleepMs(2);
-      waited += 2;
+    if (!WaitUntil([&] { return waitpid(server_, &status, WNOHANG) != 0; }, kWait)) {
+      kill(server_, SIGKILL);
+      waitpid(server_, &status, 0);
     }
   }
   RemoveTree(backing_);

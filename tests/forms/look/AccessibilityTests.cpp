@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 
@@ -88,7 +89,7 @@ TEST_F(AccessibilityTest, OnlyTheItemWithTheFocusIsFocused) {
   TfrmSound* m = frmSound;
   Activate(m);
   m->filMain->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return m->filMain->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->filMain->Focused(); }, kWaitMs));
   PressKey(m, Qt::Key_Down);
   PressKey(m, Qt::Key_Down);
   ASSERT_EQ(m->filMain->ItemIndex(), 1);
@@ -96,7 +97,7 @@ TEST_F(AccessibilityTest, OnlyTheItemWithTheFocusIsFocused) {
   EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{});
 
   m->dirMain->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return m->dirMain->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->dirMain->Focused(); }, kWaitMs));
   EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{});
   EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{"sounds"});
   // The selection stays where it was.
@@ -105,7 +106,7 @@ TEST_F(AccessibilityTest, OnlyTheItemWithTheFocusIsFocused) {
 
   // Back in the file list, the keyboard goes on from the same entry.
   m->filMain->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return m->filMain->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->filMain->Focused(); }, kWaitMs));
   EXPECT_EQ(FocusedItems(m->filMain), std::vector<std::string>{"ding.wav"});
   EXPECT_EQ(FocusedItems(m->dirMain), std::vector<std::string>{});
   PressKey(m, Qt::Key_Up);

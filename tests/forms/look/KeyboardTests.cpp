@@ -189,12 +189,12 @@ TEST_F(KeyboardTest, AccessKeyPressesItsButton) {
     form->SetModalResult(mrCancel);
   });
   PressKey(frmSound, Qt::Key_M, Qt::AltModifier);
-  EXPECT_TRUE(WaitUntil([&] { return !opened.empty(); })) << "Alt+M pressed nothing";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, kWaitMs)) << "Alt+M pressed nothing";
   EXPECT_EQ(opened, "Move files");
 
   opened.clear();
   PressKey(frmSound, Qt::Key_R, Qt::AltModifier);
-  EXPECT_TRUE(WaitUntil([&] { return !opened.empty(); })) << "Alt+R pressed nothing";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, kWaitMs)) << "Alt+R pressed nothing";
   EXPECT_EQ(opened, "Rename file");
 }
 
@@ -215,7 +215,7 @@ TEST_F(KeyboardTest, RenameDialogAccessKeys) {
                EXPECT_EQ(NameOf(FocusedControl(d)), "txtDestName") << "Alt+T";
                EXPECT_EQ(d->ModalResult(), mrNone);
                PressKey(d, Qt::Key_C, Qt::AltModifier);
-               EXPECT_TRUE(WaitUntil([&] { return d->ModalResult() != mrNone; }))
+               EXPECT_TRUE(QTest::qWaitFor([&] { return d->ModalResult() != mrNone; }, kWaitMs))
                    << "Alt+C pressed nothing";
                EXPECT_EQ(d->ModalResult(), mrCancel);
              });

@@ -1,7 +1,6 @@
 #include "tests/forms/look/LookFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -77,16 +76,6 @@ TControl* FocusedControl(TForm* form) {
     if (w && (w == focus || w->isAncestorOf(focus))) found = c;  // the deepest wins
   }
   return found;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 10000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
 }
 
 }  // namespace looktest

@@ -41,7 +41,7 @@ void Activate(TForm* form);
 void PressKey(TForm* form, int qtKey, int modifiers = 0);
 // The control of `form` whose widget (or a part of it) has the focus.
 TControl* FocusedControl(TForm* form);
-// Polls `done` while events run, up to a generous limit.
-bool WaitUntil(const std::function<bool()>& done);
+// A generous limit, in ms, for a wait on the event loop (QTest::qWaitFor).
+constexpr int kWaitMs = 10000;
 
 }  // namespace looktest

@@ -35,10 +35,12 @@ struct SeenBox {
 void AnswerRealBox(SeenBox& seen, Qt::Key key) {
   QTimer::singleShot(0, [&seen, key] {
     QWidget* box = nullptr;
-    if (!WaitUntil([&] {
-          box = QApplication::activeModalWidget();
-          return box && box->objectName() == QStringLiteral("belvaneMessageBox");
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+              box = QApplication::activeModalWidget();
+              return box && box->objectName() == QStringLiteral("belvaneMessageBox");
+            },
+            kWaitMs))
       return;
     seen.found = true;
     seen.caption = box->windowTitle().toStdString();
@@ -110,7 +112,7 @@ TEST_F(MessageBoxLookTest, RefusedDeleteIsToldInAnInformationBoxWithOk) {
   // Escape, which a box with OK alone takes as OK.
   AnswerRealBox(question, Qt::Key_Return);
   QTimer::singleShot(0, [&] {
-    WaitUntil([&] { return question.found; });
+    (void)QTest::qWaitFor([&] { return question.found; }, kWaitMs);
     AnswerRealBox(report, Qt::Key_Escape);
   });
   frmSound->cmdDelete->Click();

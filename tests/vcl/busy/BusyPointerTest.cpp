@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/dos/Dos.h"
 #include "tests/support/TempDrives.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ using vcl::detail::BusyPointer;
 struct Pointer {
   std::atomic<int> shown{0}, hidden{0};
 };
-
-// Waits, bounded, until `done` holds.
-template <typename Done>
-bool Eventually(Done done) {
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-  return done();
-}
 
 TEST(BusyPointer, AReadingThatEndsInTimeLeavesThePointerAlone) {
   Pointer p;
@@ -49,7 +41,7 @@ TEST(BusyPointer, ALateReadingShowsItUntilItEnds) {
       20ms, [&] { ++p.shown; }, [&] { ++p.hidden; });
   for (int round = 1; round <= 2; ++round) {
     busy.ReadingBegins();
-    ASSERT_TRUE(Eventually([&] { return p.shown == round; })) << "round " << round;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return p.shown == round; }, 20s)) << "round " << round;
     EXPECT_EQ(p.hidden, round - 1);
     busy.ReadingEnds();
     EXPECT_EQ(p.hidden, round);

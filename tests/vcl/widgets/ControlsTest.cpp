@@ -169,7 +169,7 @@ TEST(WidgetsTabOrder, ChainFollowsTabOrdersContainersFirstDepthFirst) {
   // And the real Tab key walks it, wrapping round.
   form.SetActiveControl(drvMain);
   ASSERT_TRUE(ShowActive(form));
-  ASSERT_TRUE(WaitUntil([&] { return drvMain->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drvMain->Focused(); }));
   for (size_t i = 1; i <= expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), expected[i % expected.size()]) << "step " << i;

@@ -99,11 +99,11 @@ TModalResult Drive(TMsgDlgType type, const TMsgDlgButtons& buttons, Qt::Key key,
                    const std::string& text = "Move DING.WAV to C:\\SOUNDS?") {
   QTimer::singleShot(0, [&, key] {
     ASSERT_TRUE(
-        WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
+        QTest::qWaitFor([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
     seen.box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     // Qt calls a box active as soon as the window it belongs to is; the
     // keyboard is in the box once it is the application's active window.
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == seen.box; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == seen.box; }));
     seen.title = seen.box->windowTitle();
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seen.box))
       seen.role = iface->role();
@@ -170,7 +170,7 @@ bool ShowWithTheKeyboardOnItsSecondEdit(TForm*& form, TEdit*& second) {
   second->SetTabOrder(1);
   if (!ShowActive(*form)) return false;
   second->SetFocus();
-  return WaitUntil([&] { return second->Focused(); });
+  return QTest::qWaitFor([&] { return second->Focused(); });
 }
 
 // When the box closes, the window it came up over has the keyboard again, on
@@ -181,7 +181,7 @@ TEST(WidgetsMessageDlg, RealBoxGivesTheKeyboardBackToItsWindow) {
   ASSERT_TRUE(ShowWithTheKeyboardOnItsSecondEdit(form, second));
   RealBox seen;
   EXPECT_EQ(Drive(TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, Qt::Key_Return, seen), mrOk);
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form->Widget(); }));
   EXPECT_TRUE(second->Focused());
   delete form;
 }
@@ -190,9 +190,9 @@ TEST(WidgetsMessageDlg, RealBoxGivesTheKeyboardBackToItsWindow) {
 TEST(WidgetsMessageDlg, RealBoxIgnoresOtherLetters) {
   bool stayed = false;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget* box = QApplication::activeModalWidget();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == box; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     QTest::qWait(0);
@@ -222,11 +222,11 @@ TModalResult AnswerWith(const Press& press, TModalResult expected,
                         const std::function<TModalResult()>& show) {
   QTimer::singleShot(0, [press, expected] {
     ASSERT_TRUE(
-        WaitUntil([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
+        QTest::qWaitFor([&] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }));
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == box; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }));
     QTest::keyClick(QApplication::focusWidget(), press.typed, press.modifiers);
-    if (expected != mrNone) WaitUntil([&] { return !box->isVisible(); });
+    if (expected != mrNone) (void)QTest::qWaitFor([&] { return !box->isVisible(); });
     if (box->isVisible()) box->done(mrNone);
   });
   return show();
@@ -294,7 +294,7 @@ TEST(WidgetsMessageDlg, RealBoxIsWideEnoughForItsCaption) {
     Application->SetTitle(title);
     int width = 0;
     QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
       QWidget* box = QApplication::activeModalWidget();
       width = box->width();
       QTest::keyClick(box, Qt::Key_Return);
@@ -325,7 +325,7 @@ TEST(WidgetsMessageDlg, RealBoxRightAfterAnotherGivesTheKeyboardBackToTheWindow)
                   Qt::Key_Return, question),
             mrYes);
   EXPECT_EQ(Drive(TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, Qt::Key_Return, report), mrOk);
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form->Widget(); }));
   EXPECT_TRUE(second->Focused());
   delete form;
 }
@@ -336,7 +336,7 @@ TEST(WidgetsMessageDlg, RealBoxWrapsLongTextAtHalfTheScreen) {
   RealBox seen;
   QSize textSize;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget* box = QApplication::activeModalWidget();
     for (QLabel* l : box->findChildren<QLabel*>())
       if (!l->text().isEmpty()) textSize = l->size();
@@ -355,7 +355,7 @@ TEST(WidgetsErrorReport, RealBoxShowsTheTitleAndAnswersOK) {
   QString title;
   QStringList buttons;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget* box = QApplication::activeModalWidget();
     title = box->windowTitle();
     for (auto* b : box->findChildren<QPushButton*>()) buttons << b->text();
@@ -418,7 +418,7 @@ TEST(WidgetsMessageText, TheBoxWrapsAtHalfTheScreenWidth) {
   const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
   int textWidth = 0;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     for (auto* text : QApplication::activeModalWidget()->findChildren<vcl::detail::MessageText*>())
       textWidth = text->width();
     QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);

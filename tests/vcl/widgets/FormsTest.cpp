@@ -130,9 +130,9 @@ TEST(WidgetsForm, ActiveControlGetsTheFocusAndFollowsIt) {
   second->SetBounds(0, 30, 100, 21);
   form.SetActiveControl(second);
   ASSERT_TRUE(ShowActive(form));
-  EXPECT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second->Focused(); }));
   first->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return first->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->Focused(); }));
   EXPECT_EQ(form.ActiveControl(), first);
 }
 
@@ -167,7 +167,7 @@ struct Dialog {
 TModalResult RunModal(TForm& form, const std::function<void()>& act) {
   ScopedModalHook hook([&](TForm* f) {
     EXPECT_EQ(f, &form);
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == f->Widget(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f->Widget(); }));
     act();
   });
   return form.ShowModal();
@@ -195,7 +195,7 @@ TEST(WidgetsModal, ShowModalKeepsTheOwnersLookAndTakesItsInput) {
   edit->SetBounds(10, 50, 100, 24);
   ASSERT_TRUE(ShowActive(*owner));
   edit->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return edit->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
   int shows = 0;
   dialog->OnShow = [&](TObject*) { ++shows; };
   auto clickOnButton = [&] {
@@ -231,7 +231,7 @@ TEST(WidgetsModal, ShowModalKeepsTheOwnersLookAndTakesItsInput) {
   EXPECT_EQ(clicksDuring, 0) << "the owner took a click under the dialog";
   EXPECT_EQ(resultAtStart, mrNone);
   EXPECT_FALSE(dialog->Widget()->isVisible());
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == owner->Widget(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner->Widget(); }));
   // Hidden, the dialog no longer holds the owner.
   EXPECT_EQ(dialog->Widget()->windowHandle()->modality(), Qt::NonModal);
   clickOnButton();
@@ -260,9 +260,9 @@ TEST(WidgetsModal, FocusComesBackToTheControlThatHadIt) {
   second->SetTabOrder(1);
   ASSERT_TRUE(ShowActive(*owner));
   second->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return second->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second->Focused(); }));
   EXPECT_EQ(RunModal(*dialog, [&] { dialog->SetModalResult(mrOk); }), mrOk);
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == owner->Widget(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner->Widget(); }));
   EXPECT_TRUE(second->Focused());
   EXPECT_FALSE(first->Focused());
   delete dialog;
@@ -408,7 +408,7 @@ TEST(WidgetsApplication, RunShowsTheMainFormUntilItClosesThenDestroysFormsNewest
   bool mainShown = false, secondShown = true, mainStayed = false, boxStayed = false;
   TModalResult dialogResult = -1;
   QTimer::singleShot(0, [&] {
-    WaitUntil([&] { return main->Widget()->isVisible(); });
+    (void)QTest::qWaitFor([&] { return main->Widget()->isVisible(); });
     mainShown = main->Widget()->isVisible();
     secondShown = second->Widget()->isVisible();
     // A close request to the main window from outside (the close box,
@@ -424,7 +424,7 @@ TEST(WidgetsApplication, RunShowsTheMainFormUntilItClosesThenDestroysFormsNewest
     vcl::testing::SetMessagePresenter(nullptr);
     QTimer::singleShot(0, [&] {
       QWidget* box = nullptr;
-      WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
+      (void)QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
       main->Widget()->close();
       QTest::qWait(0);
       boxStayed = main->Widget()->isVisible();

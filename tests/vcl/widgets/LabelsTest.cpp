@@ -33,10 +33,10 @@ TEST(WidgetsLabel, AccessKeyFocusesItsFocusControl) {
   label->SetFocusControl(target);
   form.SetActiveControl(first);
   ASSERT_TRUE(ShowActive(form));
-  ASSERT_TRUE(WaitUntil([&] { return first->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->Focused(); }));
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-  EXPECT_TRUE(WaitUntil([&] { return target->Focused(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return target->Focused(); }));
   EXPECT_EQ(label->Caption(), "&To:");
 }
 
@@ -60,7 +60,7 @@ TEST(WidgetsLabel, WithoutFocusControlTheAmpersandShowsAsWritten) {
   auto* other = new TEdit(&form, &form);
   other->SetBounds(0, 50, 50, 21);
   other->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return other->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->Focused(); }));
   keyed->SetFocusControl(nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
   QTest::qWait(0);
@@ -131,7 +131,7 @@ TEST(WidgetsEdit, ReadOnlyAndColour) {
   EXPECT_TRUE(edit->ReadOnly());
   ASSERT_TRUE(ShowActive(form));
   edit->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return edit->Focused(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
   QTest::keyClicks(edit->Widget(), "xyz");
   EXPECT_EQ(edit->Text(), "DING.WAV");
   edit->SetColor(clWhite);

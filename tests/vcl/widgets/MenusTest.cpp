@@ -85,7 +85,7 @@ TEST(WidgetsMenu, TheAccessKeyOpensTheMenu) {
   MenuForm f;
   ASSERT_TRUE(ShowActive(f.form));
   QTest::keyClick(f.form.Widget(), Qt::Key_F, Qt::AltModifier);
-  EXPECT_TRUE(WaitUntil([&] { return f.file->SubMenu()->isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.file->SubMenu()->isVisible(); }));
   QTest::keyClick(f.file->SubMenu(), Qt::Key_Escape);
 }
 

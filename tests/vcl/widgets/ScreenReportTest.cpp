@@ -93,7 +93,7 @@ class ScreenReportTest : public ::testing::Test {
   }
   // Processes events until a group satisfies `pred`.
   bool WaitFor(const std::function<bool(const std::vector<std::vector<Fields>>&)>& pred) {
-    return WaitUntil([&] { return pred(Groups(path_)); });
+    return QTest::qWaitFor([&] { return pred(Groups(path_)); });
   }
   testsupport::TempDrives drives_;
   std::string path_;
@@ -180,7 +180,7 @@ TEST_F(ScreenReportTest, AShownFormGivesItsControlsPlacesTextsRowsAndTheKeyboard
 TEST_F(ScreenReportTest, AMessageBoxIsNamedMessageBoxWithItsButtonsAndText) {
   QTimer::singleShot(0, [&] {
     EXPECT_TRUE(WaitFor([](const auto& g) { return Last(g, "show", "MessageBox"); }));
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }));
     if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
   });
   EXPECT_EQ(MessageDlg("Delete DING.WAV?", TMsgDlgType::mtConfirmation,

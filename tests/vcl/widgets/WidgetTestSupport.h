@@ -1,5 +1,6 @@
-// Helpers for the widget tests: waiting on the event loop, recording what
-// message boxes showed, and scoped test hooks.
+// Helpers for the widget tests: showing a window, recording what message
+// boxes showed, and scoped test hooks. (The tests wait on the event loop
+// with QTest::qWaitFor.)
 #pragma once
 
 #include <functional>
@@ -12,10 +13,6 @@
 class QWidget;
 
 namespace widgets_test {
-
-// Processes events until `done` holds or the timeout passes; true when it
-// held.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Shows the window and waits until it is the active one.
 bool ShowActive(TForm& form);
