@@ -13,7 +13,6 @@
 //   bench_copy [size in MiB, default 1024] [folder, default $TMPDIR or /tmp]
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 
 namespace fs = std::filesystem;
@@ -55,36 +55,19 @@ bool Measure(const std::vector<std::string>& argv, const std::string& errorFile,
              std::string& why) {
   std::vector<std::string> all = {BELVANE_COPY_TOOL, "measure"};
   all.insert(all.end(), argv.begin(), argv.end());
-  std::vector<char*> args;
-  for (auto& a : all) args.push_back(a.data());
-  args.push_back(nullptr);
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    why = "no pipe";
-    return false;
-  }
   const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    if (err >= 0) dup2(err, 2);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
+  bench::ChildSetup setup;
+  setup.out = bench::kPipe;
+  if (err >= 0) setup.err = err;
+  const bench::ChildEnd measured = bench::RunProgram(all, setup);
   if (err >= 0) close(err);
-  std::string text;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  close(out[0]);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    why = "cannot measure it: " + LastLineOf(errorFile);
+  if (!measured.Ok()) {
+    const std::string said = LastLineOf(errorFile);
+    why = "cannot measure it: " + (said.empty() ? measured.why : said);
     return false;
   }
   int code = -1;
-  std::istringstream fields(text);
+  std::istringstream fields(measured.output);
   if (!(fields >> run.seconds >> run.peakKiB >> code)) {
     why = "the measuring tool printed no result";
     return false;

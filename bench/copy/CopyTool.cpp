@@ -11,17 +11,11 @@
 // own pages, the same for every copier, and never from the benchmark's.
 // (A vfork() would start it from this program's whole resident size.)
 // status is the exit status, or 128 + the signal that ended it.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <vector>
 
+#include "bench/support/Child.h"
 #include "fileops/FileOps.h"
 
 namespace {
@@ -37,29 +31,16 @@ int Copy(const char* source, const char* dest) {
 }
 
 int Measure(char** argv) {
-  const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    std::perror("fork");
+  bench::ChildSetup setup;
+  setup.out = bench::kDevNull;  // what a copier prints is no result
+  setup.fork = true;
+  const bench::ChildEnd end = bench::Child(argv, setup).Wait();
+  if (!end.waited) {
+    std::fprintf(stderr, "%s\n", end.why.c_str());
     return 1;
   }
-  if (pid == 0) {
-    if (devnull >= 0) dup2(devnull, 1);  // what a copier prints is no result
-    execvp(argv[0], argv);
-    std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) {
-    std::perror("wait4");
-    return 1;
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, code);
+  if (!end.started) std::fprintf(stderr, "%s\n", end.why.c_str());
+  std::printf("%.6f %ld %d\n", end.seconds, end.peakKiB, end.Code());
   return 0;
 }
 

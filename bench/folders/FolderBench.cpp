@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "bench/support/BenchWorld.h"
+#include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
 #include "bench/support/ProgramStart.h"

@@ -48,10 +48,10 @@
 #include <vector>
 
 #include "bench/network/Requests.h"
+#include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
 #include "bench/support/ProgramStart.h"
-#include "bench/support/RunTool.h"
 #include "bench/support/Samples.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
@@ -161,9 +161,15 @@ Series Repeat(const testsupport::FuseMount& mount, int runs, const std::function
   return series;
 }
 
+// One run of a plain tool (`stat FILE`, `cat FILE`), the floor an action is
+// measured by: a fresh process in /, its input and output /dev/null. Its
+// time includes starting the program, as the time of `find | sort` does.
 double ToolMs(const std::vector<std::string>& argv) {
-  const bench::ToolRun r = bench::RunTool(argv);
-  if (!r.ok) throw Failure(argv[0] + ": " + r.why);
+  bench::ChildSetup setup;
+  setup.cwd = "/";
+  setup.in = setup.out = bench::kDevNull;
+  const bench::ChildEnd r = bench::RunProgram(argv, setup);
+  if (!r.Ok()) throw Failure(argv[0] + ": " + r.why);
   return r.seconds * 1000;
 }
 
