@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 
@@ -133,18 +134,15 @@ int main(int argc, char** argv) {
   const size_t mib = argc > 1 ? std::stoul(argv[1]) : 1024;
   const char* tmp = getenv("TMPDIR");
   std::string base = argc > 2 ? argv[2] : (tmp ? tmp : "/tmp");
-  std::string root = base + "/belvane-bench-XXXXXX";
   bench::Figures figures;
   const std::string copyName = "copy " + std::to_string(mib) + " MiB";
-  if (!mkdtemp(root.data())) {
+  const std::string root = bench::MakeDrives("c=fixed,{root}/c\n", base);
+  if (root.empty()) {
     figures.Fail(copyName, "cannot make a folder in " + base + ": " + std::strerror(errno));
     return figures.ExitStatus();
   }
   std::error_code ec;
-  fs::create_directories(root + "/config/belvane", ec);
   fs::create_directories(root + "/c/out", ec);
-  std::ofstream(root + "/config/belvane/drives.ini") << "[Drives]\nc=fixed," << root << "/c\n";
-  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
 
   const std::string src = root + "/c/source.bin", dst = root + "/c/out/source.bin";
   const std::string small = root + "/c/small.bin", smallDst = root + "/c/out/small.bin";

@@ -4,8 +4,6 @@
 // directory. The pipeline's time includes starting find and sort. A run
 // whose list or pipeline misses a WAV file gives a failure, not a figure.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
 #include "platform/vcl/FileCtrl.h"
@@ -27,37 +26,22 @@ using Clock = std::chrono::steady_clock;
 
 const int kSizes[] = {1000, 10000, 100000};
 
-// Fills {root}/c/big with `count` empty files: every second one a WAV
-// file, every third one with a long name.
+using bench::WavCount;
+
+// Fills {root}/c/big with `count` empty files (bench::EntryName).
 void MakeEntries(const testsupport::TempDrives& drives, int count) {
   const std::string dir = drives.MakeDir("c/big");
   drives.MakeDir("c/empty");
-  for (int i = 0; i < count; ++i) {
-    std::string name = (i % 3 == 0) ? "A long recorded sound number " + std::to_string(i)
-                                    : "S" + std::to_string(i);
-    name += (i % 2 == 0) ? ".wav" : ".txt";
-    int fd = ::open((dir + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0) ::close(fd);
-  }
-}
-
-// MakeEntries() makes every second entry a WAV file, starting with the first.
-int WavCount(int count) {
-  return (count + 1) / 2;
+  for (int i = 0; i < count; ++i) bench::MakeEmptyFile(dir + "/" + bench::EntryName(i));
 }
 
 // The best of three runs of the pipeline (output to /dev/null), after one
 // whose output is counted: it must list every WAV file. False and why when
 // a run failed.
 bool FindSortSeconds(const std::string& hostDir, long expected, double& best, std::string& why) {
-  const bench::FindSortRun check = bench::RunFindSort(hostDir, true);
+  const bench::FindSortRun check = bench::RunFindSortCounted(hostDir, expected);
   if (!check.ok) {
     why = check.why;
-    return false;
-  }
-  if (check.lines != expected) {
-    why =
-        "listed " + std::to_string(check.lines) + " of " + std::to_string(expected) + " WAV files";
     return false;
   }
   best = 1e9;

@@ -45,6 +45,7 @@
 #include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "bench/support/Playing.h"
 #include "bench/support/ProgramStart.h"
 #include "bench/support/Samples.h"
 #include "forms/About1.h"
@@ -64,6 +65,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+using bench::EntryName;
 using bench::Median;
 using bench::Ms;
 using bench::PaintWatch;
@@ -75,14 +77,6 @@ bench::Figures g_figures;
   std::fflush(stderr);
   g_figures.Fail("bench_folders", what);
   std::_Exit(g_figures.ExitStatus());
-}
-
-std::string LongName(int i) {
-  return "A long recorded sound number " + std::to_string(i);
-}
-
-std::string EntryName(int i) {
-  return ((i % 3 == 0) ? LongName(i) : "S" + std::to_string(i)) + ((i % 2 == 0) ? ".wav" : ".txt");
 }
 
 void SetOldTimes(const std::string& hostPath, int secondsBack) {
@@ -105,9 +99,7 @@ void MakeFolder(const std::string& dir, int count, const std::vector<int>& sound
         Fail("writing " + path);
       return;
     }
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) Fail("creating " + path);
-    ::close(fd);
+    if (!bench::MakeEmptyFile(path)) Fail("creating " + path);
   };
   if (indexes.empty())
     for (int i = 0; i < count; ++i) make(i);
@@ -121,10 +113,9 @@ void MakeFolder(const std::string& dir, int count, const std::vector<int>& sound
 double FindSortMs(const std::string& hostDir, long wavs) {
   std::vector<double> runs;
   for (int run = 0; run < 5; ++run) {
-    const bench::FindSortRun r = bench::RunFindSort(hostDir, run == 0);
-    if (!r.ok) Fail("find | sort: " + r.why);
-    if (run == 0 && r.lines != wavs)
-      Fail("find | sort listed " + std::to_string(r.lines) + " of " + std::to_string(wavs));
+    const bench::FindSortRun r =
+        run == 0 ? bench::RunFindSortCounted(hostDir, wavs) : bench::RunFindSort(hostDir);
+    if (!r.ok) Fail("find|sort: " + r.why);
     runs.push_back(r.seconds * 1000);
   }
   return Median(runs);
@@ -348,10 +339,7 @@ double PlayMs(int row, int other) {
     std::this_thread::sleep_for(60ms);
     const auto start = Clock::now();
     testsupport::DoubleClickItem(frmSound->filMain, row);
-    const auto until = Clock::now() + 5s;
-    while (!sound::testing::LastPlayTimes().filled && Clock::now() < until)
-      std::this_thread::sleep_for(50us);
-    const auto times = sound::testing::LastPlayTimes();
+    const auto times = bench::WaitFirstSamples(start, 5s);
     if (!times.filled) Fail("no sample reached the device");
     runs.push_back(Ms(times.firstFill - start));
   }
@@ -374,7 +362,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--entries") == 0 && i + 1 < argc) entries = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-million") == 0) million = false;
   }
-  const int bigWavs = (entries + 1) / 2;
+  const int bigWavs = bench::WavCount(entries);
   // Clicked and played: a plain name and a long one near the middle.
   const int plainAt = entries / 2 + 2 - (entries / 2) % 6;  // even, not a multiple of 3
   const int aliasAt = plainAt + 4;                          // even, a multiple of 3
@@ -397,7 +385,7 @@ int main(int argc, char** argv) {
   const double startSmall = StartupMs(drives.Host("c/lib/small"), 7, 3);
   const double startBig = StartupMs(drives.Host("c/lib/big"), 7, bigWavs);
   double startHuge = -1;
-  if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, (entries * 10 + 1) / 2);
+  if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, bench::WavCount(entries * 10));
 
   // The windows of the program in this process.
   drives.StartIn("c/lib");

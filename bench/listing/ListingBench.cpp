@@ -5,17 +5,14 @@
 // (on an empty folder) is a figure of its own. Each run checks that it
 // found every WAV file; a run that did not gives a failure, not a figure.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
 #include "platform/dos/Dos.h"
@@ -35,12 +32,10 @@ std::string DirName(int n) {
   return "D" + std::to_string(n);
 }
 
-// Populate() makes every second entry a WAV file, starting with the first.
-long WavCount(int n) {
-  return (n + 1) / 2;
-}
+using bench::WavCount;
 
-// Half of the entries are WAV files, a third have long names.
+// Half of the entries are WAV files (as bench::WavCount counts them), a
+// third have long names.
 void Populate(const std::string& dir, int n) {
   fs::create_directories(dir);
   for (int i = 0; i < n; ++i) {
@@ -49,20 +44,15 @@ void Populate(const std::string& dir, int n) {
     std::string name = longName ? (wav ? "Long recording take " : "Long notes for take ") +
                                       std::to_string(i) + (wav ? ".wav" : ".txt")
                                 : (wav ? "S" : "T") + std::to_string(i) + (wav ? ".WAV" : ".TXT");
-    int fd = open((dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
+    bench::MakeEmptyFile(dir + "/" + name);
   }
 }
 
 bool SetUpWorld() {
-  std::string templ = (fs::temp_directory_path() / "belvane-bench-XXXXXX").string();
-  if (!mkdtemp(templ.data())) return false;
-  Root() = templ;
-  fs::create_directories(templ + "/config/belvane");
-  std::ofstream(templ + "/config/belvane/drives.ini") << "[Drives]\nx=fixed," << templ << "/x\n";
-  setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
-  for (int n : kSizes) Populate(templ + "/x/" + DirName(n), n);
-  fs::create_directories(templ + "/x/EMPTY");
+  Root() = bench::MakeDrives("x=fixed,{root}/x\n");
+  if (Root().empty()) return false;
+  for (int n : kSizes) Populate(Root() + "/x/" + DirName(n), n);
+  fs::create_directories(Root() + "/x/EMPTY");
   dos::Reset();
   return true;
 }
@@ -90,18 +80,12 @@ void BM_FindEntries(benchmark::State& state) {
 // The pipeline on `dir`, once counted outside the timing (it must list
 // every WAV file), then timed with its output to /dev/null.
 void TimeFindSort(benchmark::State& state, const std::string& dir, long expected) {
-  const bench::FindSortRun check = bench::RunFindSort(dir, true);
-  if (!check.ok) {
-    state.SkipWithError(check.why.c_str());
-  } else if (check.lines != expected) {
-    state.SkipWithError(("find|sort listed " + std::to_string(check.lines) + " of " +
-                         std::to_string(expected) + " WAV files")
-                            .c_str());
-  }
+  const bench::FindSortRun check = bench::RunFindSortCounted(dir, expected);
+  if (!check.ok) state.SkipWithError(("find|sort: " + check.why).c_str());
   for (auto _ : state) {
     const bench::FindSortRun run = bench::RunFindSort(dir);
     if (!run.ok) {
-      state.SkipWithError(run.why.c_str());
+      state.SkipWithError(("find|sort: " + run.why).c_str());
       break;
     }
   }

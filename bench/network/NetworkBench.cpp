@@ -48,9 +48,11 @@
 #include <vector>
 
 #include "bench/network/Requests.h"
+#include "bench/support/BenchWorld.h"
 #include "bench/support/Child.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "bench/support/Playing.h"
 #include "bench/support/ProgramStart.h"
 #include "bench/support/Samples.h"
 #include "forms/About1.h"
@@ -71,6 +73,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+using bench::EntryName;
 using bench::Ms;
 using bench::RequestCounts;
 using bench::Sample;
@@ -92,12 +95,6 @@ struct Settings {
 // begun after it finds no answer of the previous one kept.
 constexpr auto kColdPause = 1100ms;
 
-std::string EntryName(int i) {
-  return ((i % 3 == 0) ? "A long recorded sound number " + std::to_string(i)
-                       : "S" + std::to_string(i)) +
-         ((i % 2 == 0) ? ".wav" : ".txt");
-}
-
 void SetTimes(const std::string& hostPath, time_t when) {
   const timespec times[2] = {{when, 0}, {when, 0}};
   if (utimensat(AT_FDCWD, hostPath.c_str(), times, 0) != 0) throw Failure("utimensat " + hostPath);
@@ -117,9 +114,7 @@ void MakeFolder(const std::string& dir, int count, const std::vector<int>& sound
         throw Failure("writing " + path);
       continue;
     }
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) throw Failure("creating " + path);
-    ::close(fd);
+    if (!bench::MakeEmptyFile(path)) throw Failure("creating " + path);
   }
   SetTimesBack(dir, 60);
 }
@@ -261,14 +256,8 @@ double KeyMs(int key, int expectRow, const std::string& dosName) {
 double PlayMs(int row) {
   const auto start = Clock::now();
   testsupport::DoubleClickItem(frmSound->filMain, row);
-  const auto until = Clock::now() + 10s;
-  auto times = sound::testing::LastPlayTimes();
-  while (!(times.filled && times.started >= start) && Clock::now() < until) {
-    std::this_thread::sleep_for(50us);
-    times = sound::testing::LastPlayTimes();
-  }
-  if (!times.filled || times.started < start)
-    throw Failure("no sample of the play reached the device");
+  const auto times = bench::WaitFirstSamples(start, 10s);
+  if (!times.filled) throw Failure("no sample of the play reached the device");
   if (!sound::testing::WaitForIdle(10s)) throw Failure("the sound never played out");
   return Ms(times.firstFill - start);
 }
@@ -314,7 +303,7 @@ void Run(const Settings& settings, bench::Figures& figures) {
     throw Failure(e.what());
   }
   const testsupport::FuseMount& fuse = *mount;
-  const int wavs = (settings.entries + 1) / 2;
+  const int wavs = bench::WavCount(settings.entries);
   // Clicked, stepped from and played: a plain name near the middle.
   const int plainAt = settings.entries / 2 + 2 - (settings.entries / 2) % 6;
   if (plainAt % 2 != 0 || plainAt % 3 == 0 || plainAt >= settings.entries)
@@ -335,11 +324,9 @@ void Run(const Settings& settings, bench::Figures& figures) {
   startup.ours = Repeat(fuse, settings.runs, nullptr, [&] { return StartupMs(folder, wavs); });
   bool counted = false;
   startup.floor = Repeat(fuse, settings.runs, nullptr, [&] {
-    const bench::FindSortRun r = bench::RunFindSort(folder, !counted);
-    if (!r.ok) throw Failure("find | sort: " + r.why);
-    if (!counted && r.lines != wavs)
-      throw Failure("find | sort listed " + std::to_string(r.lines) + " of " +
-                    std::to_string(wavs));
+    const bench::FindSortRun r =
+        counted ? bench::RunFindSort(folder) : bench::RunFindSortCounted(folder, wavs);
+    if (!r.ok) throw Failure("find|sort: " + r.why);
     counted = true;
     return r.seconds * 1000;
   });

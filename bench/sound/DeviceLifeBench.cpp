@@ -27,6 +27,7 @@
 
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
+#include "bench/support/Playing.h"
 #include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
@@ -38,10 +39,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
 constexpr int kRounds = 30;
 
+using bench::kChannels;
+using bench::kRate;
 using bench::Max;
 using bench::Median;
 using bench::Ms;
@@ -58,10 +59,7 @@ void PlayOnce(const char* name, Round& r) {
   const BOOL ok = sndPlaySound(name, SND_ASYNC | SND_NODEFAULT);
   const auto t1 = Clock::now();
   r.returnMs.push_back(Ms(t1 - t0));
-  const auto until = t1 + 10s;
-  while (!sound::testing::LastPlayTimes().filled && Clock::now() < until)
-    std::this_thread::sleep_for(100us);
-  const auto times = sound::testing::LastPlayTimes();
+  const auto times = bench::WaitFirstSamples(t0, 10s);
   if (!ok || !times.filled) {
     ++r.failed;
     return;

@@ -28,6 +28,7 @@
 
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
+#include "bench/support/Playing.h"
 #include "bench/support/Samples.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
@@ -38,8 +39,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+using bench::kChannels;
+using bench::kRate;
 
 void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -95,6 +96,7 @@ struct Latency {
 
 using bench::Max;
 using bench::Median;
+using bench::Ms;
 
 Latency MeasureLatency(const std::string& dosName, int rounds) {
   Latency r;
@@ -108,17 +110,13 @@ Latency MeasureLatency(const std::string& dosName, int rounds) {
       r.failure = "play " + std::to_string(i + 1) + " of " + dosName + " was refused";
       break;
     }
-    const auto until = t1 + 5s;
-    while (!sound::testing::LastPlayTimes().filled && Clock::now() < until)
-      std::this_thread::sleep_for(100us);
-    const auto times = sound::testing::LastPlayTimes();
+    const auto times = bench::WaitFirstSamples(t0, 5s);
     if (!times.filled) {
       r.failure = "play " + std::to_string(i + 1) + ": the device got no samples within 5 s";
       break;
     }
-    r.returnMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    r.firstFillMs.push_back(
-        std::chrono::duration<double, std::milli>(times.firstFill - t0).count());
+    r.returnMs.push_back(Ms(t1 - t0));
+    r.firstFillMs.push_back(Ms(times.firstFill - t0));
   }
   sndPlaySound(nullptr, 0);
   return r;

@@ -60,4 +60,15 @@ inline FindSortRun RunFindSort(const std::string& dir, bool countLines = false) 
   return r;
 }
 
+// The same, counting sort's lines: a run that lists other than `wavs`
+// files fails.
+inline FindSortRun RunFindSortCounted(const std::string& dir, long wavs) {
+  FindSortRun r = RunFindSort(dir, true);
+  if (r.ok && r.lines != wavs) {
+    r.ok = false;
+    r.why = "listed " + std::to_string(r.lines) + " of " + std::to_string(wavs) + " WAV files";
+  }
+  return r;
+}
+
 }  // namespace bench
