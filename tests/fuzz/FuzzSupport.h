@@ -48,8 +48,24 @@ std::string Quote(const std::string& bytes);
 }  // namespace fuzz
 
 // The fuzz targets, callable by name so that the regression tests can link
-// all of them into one binary; each target's file also defines
-// LLVMFuzzerTestOneInput unless BELVANE_FUZZ_NO_ENTRY is set.
+// all of them into one binary; each target's file also gives its binary
+// libFuzzer's entry points (BELVANE_FUZZ_ENTRY) unless BELVANE_FUZZ_NO_ENTRY
+// is set.
 int FuzzProfileOne(const uint8_t* data, size_t size);
 int FuzzDosPathOne(const uint8_t* data, size_t size);
 int FuzzWavDecoderOne(const uint8_t* data, size_t size);
+
+// libFuzzer's entry points for `target`: the world is made before the first
+// input, and every input goes to the target.
+#ifndef BELVANE_FUZZ_NO_ENTRY
+#define BELVANE_FUZZ_ENTRY(target)                                          \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                      \
+    fuzz::WorldRoot();                                                      \
+    return 0;                                                               \
+  }                                                                         \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+    return target(data, size);                                              \
+  }
+#else
+#define BELVANE_FUZZ_ENTRY(target)
+#endif

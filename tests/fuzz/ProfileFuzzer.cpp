@@ -256,12 +256,4 @@ int FuzzProfileOne(const uint8_t* data, size_t size) {
   return 0;
 }
 
-#ifndef BELVANE_FUZZ_NO_ENTRY
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::WorldRoot();
-  return 0;
-}
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProfileOne(data, size);
-}
-#endif
+BELVANE_FUZZ_ENTRY(FuzzProfileOne)

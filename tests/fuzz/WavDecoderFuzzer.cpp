@@ -79,12 +79,4 @@ int FuzzWavDecoderOne(const uint8_t* data, size_t size) {
   return 0;
 }
 
-#ifndef BELVANE_FUZZ_NO_ENTRY
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::WorldRoot();
-  return 0;
-}
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzWavDecoderOne(data, size);
-}
-#endif
+BELVANE_FUZZ_ENTRY(FuzzWavDecoderOne)
