@@ -299,9 +299,8 @@ void ComputeWindowsDir(Table& t) {
             "The Windows directory " + shown + " in " + t.iniPath + " is not a valid DOS path.";
         return;
       }
-      std::string hostName;
-      if (FindInHostDir(host, dosName, hostName) == kOk) {
-        host = JoinHost(host, hostName);
+      if (const Result<std::string> hostName = FindInHostDir(host, dosName); hostName.ok()) {
+        host = JoinHost(host, hostName.value);
         continue;
       }
       host = JoinHost(host, part);
@@ -413,8 +412,7 @@ std::string CurrentDirectory(char drive) {
 int ChangeDirectory(const std::string& path) {
   if (path.empty()) return kPathNotFound;
   DosPath p = Expand(path);
-  std::string host;
-  if (int rc = ResolveDirectory(p, p.parts.size(), host)) return rc;
+  DOS_TRY(ResolveDirectory(p, p.parts.size()));
   DriveState* ds = FindDriveState(p.drive);
   ds->cwd.clear();
   for (const std::string& part : p.parts) ds->cwd.push_back(ascii::Upper(part));

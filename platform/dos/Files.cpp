@@ -356,9 +356,9 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
   if (IsHostDirectory(sourceHost)) return {kAccessDenied, -1};
   const size_t slash = sourceHost.rfind('/');
   const std::string sourceName = sourceHost.substr(slash + 1);
-  std::string sourceDos;
-  if (DosNameInHostDir(DirectoryOfHost(sourceHost), sourceName, sourceDos) != kOk)
-    sourceDos = FileNamePart(ExpandName(source));
+  Result<std::string> dosName = DosNameInHostDir(DirectoryOfHost(sourceHost), sourceName);
+  const std::string sourceDos =
+      dosName.ok() ? std::move(dosName.value) : FileNamePart(ExpandName(source));
   std::string into = ExpandName(folder);
   if (into.empty() || into.back() != '\\') into += '\\';
   std::string answering;

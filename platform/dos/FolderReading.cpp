@@ -133,11 +133,11 @@ class ReadingTold {
 
 }  // namespace
 
-int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
-                 std::shared_ptr<Folder>& out) {
+Result<std::shared_ptr<Folder>> ReadFromHost(const std::string& hostDir,
+                                             const EarlierReading& earlierOf) {
   const ReadingTold told;
   DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
+  if (!dir) return {errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno)};
   const int fd = dirfd(dir);
   auto f = std::make_shared<Folder>();
   struct stat self;
@@ -146,7 +146,7 @@ int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
   if (fstat(fd, &self) != 0) {
     const int err = errno;
     closedir(dir);
-    return FromErrno(err);
+    return {FromErrno(err)};
   }
   f->key = {self.st_dev, self.st_ino, self.st_mtim, self.st_ctim, self.st_size};
   f->hostDir = hostDir;
@@ -193,8 +193,7 @@ int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
   f->inodes.shrink_to_fit();
 
   f->byDos.Build(f->entries.size(), [&](size_t i) { return f->DosName(f->entries[i]); });
-  out = std::move(f);
-  return kOk;
+  return {kOk, std::move(f)};
 }
 
 bool StatEntry(int dirFd, const char* name, struct stat& st) {

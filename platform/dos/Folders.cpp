@@ -189,7 +189,7 @@ const FolderEntry* Folder::Find(std::string_view dosName) const {
   return at < 0 ? nullptr : &entries[size_t(at)];
 }
 
-int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
+Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   {
     // A folder looked at once in this action stands for the rest of it:
     // a change another program makes meanwhile is seen by the next action.
@@ -199,17 +199,17 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
       for (Kept& k : s.kept) {
         if (k.current && k.checkedIn == s.action && k.folder->hostDir == hostDir) {
           k.lastUse = ++s.uses;
-          out = k.folder;
-          return kOk;
+          return {kOk, k.folder};
         }
       }
     }
   }
-  if (LookThroughKeptFolder(hostDir, out)) return kOk;
+  if (std::shared_ptr<const Folder> kept; LookThroughKeptFolder(hostDir, kept))
+    return {kOk, std::move(kept)};
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno);
-  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+    return {errno == ENOENT || errno == ENOTDIR ? kPathNotFound : FromErrno(errno)};
+  if (!S_ISDIR(st.st_mode)) return {kPathNotFound};
   std::shared_ptr<const Folder> earlier;
   {
     std::lock_guard lock(g_foldersMutex);
@@ -220,8 +220,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
       if (k.current && k.folder->key.Unchanged(st) && (k.folder->trusted || sameAction)) {
         k.lastUse = ++s.uses;
         if (s.actionDepth > 0 && k.folder->hostDir == hostDir) k.checkedIn = s.action;
-        out = k.folder;
-        return kOk;
+        return {kOk, k.folder};
       }
       if (k.current) earlier = k.folder;
       break;
@@ -229,12 +228,11 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   }
   const timespec started = Now();
   const int64_t readAt = MonotonicNanos();
-  std::shared_ptr<Folder> fresh;
   const EarlierReading earlierOf = [](const struct stat& self) {
     std::lock_guard lock(g_foldersMutex);
     return EarlierReadingLocked(self);
   };
-  if (int rc = ReadFromHost(hostDir, earlierOf, fresh)) return rc;
+  DOS_TRY_ASSIGN(std::shared_ptr<Folder> fresh, ReadFromHost(hostDir, earlierOf));
   fresh->readAt = readAt;
   fresh->keySeenAt = readAt;
   fresh->trusted = !fresh->stampedElsewhere &&
@@ -245,7 +243,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   if (fresh->stampedElsewhere &&
       fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key.mtime))
     fresh->trusted = true;
-  out = fresh;
+  std::shared_ptr<const Folder> out = fresh;
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();
   fresh->action = s.action;
@@ -253,7 +251,7 @@ int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out) {
   // next reading, and it stands for the folder for the rest of the action.
   KeepLocked(std::move(fresh));
   if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
-  return kOk;
+  return {kOk, std::move(out)};
 }
 
 std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir) {

@@ -10,12 +10,84 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
 namespace dos::detail {
+
+// --- Early returns ----------------------------------------------------------
+//
+// Every routine here returns an ErrorCode or a Result, and most of them fail
+// as soon as a routine they call fails, with its code. These two hand that
+// failure on, so that each step reads as one line:
+//
+//   DOS_TRY(expr);              an ErrorCode or a Result: on failure, return
+//                               its code
+//   DOS_TRY_ASSIGN(var, expr);  a Result: on failure, return its code; else
+//                               move its value into `var` (a variable, or a
+//                               declaration such as `std::string dir`)
+//
+// The enclosing routine returns the code as its ErrorCode, or as its Result
+// with an empty value. What a failed Result carries besides the code may
+// follow the expression: DOS_TRY(expr, -1) returns {code, -1}, as the
+// routines that hand out a descriptor have it. DOS_TRY_ASSIGN is three
+// statements and declares a name: it stands on its own, never as the
+// unbraced body of an if or a loop. Macros, because only a macro can return
+// from its caller.
+
+inline ErrorCode ErrorOf(ErrorCode code) {
+  return code;
+}
+template <typename T>
+ErrorCode ErrorOf(const Result<T>& result) {
+  return result.error;
+}
+
+// The failure an early return hands back: it becomes whatever its routine
+// returns, an ErrorCode or a Result of any kind.
+struct Failure {
+  ErrorCode code;
+  operator ErrorCode() const { return code; }
+  template <typename T>
+  operator Result<T>() const {
+    return {code};
+  }
+};
+// The same with what the failed Result carries as its value.
+template <typename V>
+struct FailureWith {
+  ErrorCode code;
+  V value;
+  template <typename T>
+  operator Result<T>() const {
+    return {code, T(value)};
+  }
+};
+inline Failure Fail(ErrorCode code) {
+  return {code};
+}
+template <typename V>
+FailureWith<V> Fail(ErrorCode code, V value) {
+  return {code, std::move(value)};
+}
+
+#define DOS_TRY(expr, ...)                                                    \
+  do {                                                                        \
+    if (const ::dos::ErrorCode dos_try_error_ = ::dos::detail::ErrorOf(expr)) \
+      return ::dos::detail::Fail(dos_try_error_ __VA_OPT__(, ) __VA_ARGS__);  \
+  } while (false)
+
+#define DOS_TRY_ASSIGN(var, expr, ...) \
+  DOS_TRY_ASSIGN_AT_(DOS_TRY_NAME_(__LINE__), var, expr __VA_OPT__(, ) __VA_ARGS__)
+#define DOS_TRY_ASSIGN_AT_(result, var, expr, ...)                                       \
+  auto result = (expr);                                                                  \
+  if (!result.ok()) return ::dos::detail::Fail(result.error __VA_OPT__(, ) __VA_ARGS__); \
+  var = std::move(result.value)
+#define DOS_TRY_NAME_(line) DOS_TRY_JOIN_(dos_try_result_, line)
+#define DOS_TRY_JOIN_(a, b) a##b
 
 // --- Drive state (Drives.cpp) ---------------------------------------------
 
@@ -191,12 +263,12 @@ struct Folder {
 // device and inode found, or nullptr) had it, contests settled by age.
 // Neither trusted nor timed: ReadFolder decides.
 using EarlierReading = std::function<std::shared_ptr<const Folder>(const struct stat& self)>;
-int ReadFromHost(const std::string& hostDir, const EarlierReading& earlierOf,
-                 std::shared_ptr<Folder>& out);
+Result<std::shared_ptr<Folder>> ReadFromHost(const std::string& hostDir,
+                                             const EarlierReading& earlierOf);
 // The folder at a host path as it is now: the snapshot kept of it while its
-// key says it is unchanged, else a new reading. 0, or kPathNotFound / the
-// error of reading it.
-int ReadFolder(const std::string& hostDir, std::shared_ptr<const Folder>& out);
+// key says it is unchanged, else a new reading. Fails with kPathNotFound or
+// the error of reading it.
+Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir);
 // The newest reading kept of the folder at a host path, looked at or not;
 // nullptr when there is none.
 std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir);
@@ -236,14 +308,14 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 // under the name (an action on a listed file), or any entry that answers to
 // it now (the target of a create, which replaces whatever is there).
 enum class Listed { kMustMatch, kAny };
-// Finds the host entry of a directory that answers to an upper-case DOS
-// name. 0, kFileNotFound, or an error for the directory itself.
-int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName,
-                  Listed listed = Listed::kMustMatch);
+// The host name of the entry of a directory that answers to an upper-case
+// DOS name. Fails with kFileNotFound, or an error for the directory itself.
+Result<std::string> FindInHostDir(const std::string& hostDir, const std::string& dosName,
+                                  Listed listed = Listed::kMustMatch);
 // The DOS name a host entry has in its directory.
-int DosNameInHostDir(const std::string& hostDir, const std::string& hostName, std::string& dosName);
+Result<std::string> DosNameInHostDir(const std::string& hostDir, const std::string& hostName);
 // Host directory of the parts of a path, each part a directory.
-int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir);
+Result<std::string> ResolveDirectory(const DosPath& path, size_t count);
 // Drops what ResolveDirectory keeps of directories resolved lately.
 void ForgetResolvedPaths();
 // The host folder a path's parts were last resolved to, without a look at

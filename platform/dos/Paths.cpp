@@ -68,30 +68,22 @@ bool IsHostDirectory(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int FindInHostDir(const std::string& hostDir, const std::string& dosName, std::string& hostName,
-                  Listed listed) {
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(hostDir, f)) return rc;
+Result<std::string> FindInHostDir(const std::string& hostDir, const std::string& dosName,
+                                  Listed listed) {
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(hostDir));
   const FolderEntry* e = f->Find(dosName);
   // A name the user was shown reaches the file it was shown for, or none:
   // another file that took the name since is never acted on.
-  if (listed == Listed::kMustMatch && !IsListedFile(*f, e, dosName)) return kFileNotFound;
-  if (!e) return kFileNotFound;
-  hostName.assign(f->HostName(*e));
-  return kOk;
+  if (listed == Listed::kMustMatch && !IsListedFile(*f, e, dosName)) return {kFileNotFound};
+  if (!e) return {kFileNotFound};
+  return {kOk, std::string(f->HostName(*e))};
 }
 
-int DosNameInHostDir(const std::string& hostDir, const std::string& hostName,
-                     std::string& dosName) {
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(hostDir, f)) return rc;
-  for (const FolderEntry& e : f->entries) {
-    if (f->HostName(e) == hostName) {
-      dosName.assign(Folder::DosName(e));
-      return kOk;
-    }
-  }
-  return kFileNotFound;
+Result<std::string> DosNameInHostDir(const std::string& hostDir, const std::string& hostName) {
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(hostDir));
+  for (const FolderEntry& e : f->entries)
+    if (f->HostName(e) == hostName) return {kOk, std::string(Folder::DosName(e))};
+  return {kFileNotFound};
 }
 
 namespace {
@@ -132,9 +124,8 @@ bool FindResolved(const std::string& key, std::string& hostDir) {
   }
   // The folder's snapshot looks at the folder anyway (once an action): the
   // same look tells whether the path still leads to it.
-  std::shared_ptr<const Folder> f;
-  if (ReadFolder(found.hostDir, f) != kOk || f->key.dev != found.dev || f->key.ino != found.ino)
-    return false;
+  const Result<std::shared_ptr<const Folder>> f = ReadFolder(found.hostDir);
+  if (!f.ok() || f.value->key.dev != found.dev || f.value->key.ino != found.ino) return false;
   hostDir = found.hostDir;
   return true;
 }
@@ -202,24 +193,23 @@ void ForgetResolvedPaths() {
   Resolved().clear();
 }
 
-int ResolveDirectory(const DosPath& path, size_t count, std::string& hostDir) {
+Result<std::string> ResolveDirectory(const DosPath& path, size_t count) {
   const DriveState* ds = FindDriveState(path.drive);
-  if (!ds) return kInvalidDrive;
+  if (!ds) return {kInvalidDrive};
   const std::string key = count > 0 ? DosPathKey(path, count) : std::string();
-  if (count > 0 && FindResolved(key, hostDir)) return kOk;
-  if (!DriveRootReady(*ds)) return kDriveNotReady;
+  if (std::string found; count > 0 && FindResolved(key, found)) return {kOk, std::move(found)};
+  if (!DriveRootReady(*ds)) return {kDriveNotReady};
   std::string host = ds->drive.hostRoot;
   for (size_t i = 0; i < count; ++i) {
     std::string part = ascii::Upper(path.parts[i]);
-    if (!IsValidDosName(part)) return kPathNotFound;
-    std::string hostName;
-    if (FindInHostDir(host, part, hostName, Listed::kMustMatch) != kOk) return kPathNotFound;
-    host = JoinHost(host, hostName);
-    if (!IsHostDirectory(host)) return kPathNotFound;
+    if (!IsValidDosName(part)) return {kPathNotFound};
+    const Result<std::string> hostName = FindInHostDir(host, part, Listed::kMustMatch);
+    if (!hostName.ok()) return {kPathNotFound};
+    host = JoinHost(host, hostName.value);
+    if (!IsHostDirectory(host)) return {kPathNotFound};
   }
   if (count > 0) RememberResolved(key, host);
-  hostDir = host;
-  return kOk;
+  return {kOk, std::move(host)};
 }
 
 std::string DosPathOfHost(const std::string& realHostPath) {
@@ -247,9 +237,9 @@ std::string DosPathOfHost(const std::string& realHostPath) {
     std::string comp = rest.substr(start, end - start);
     start = end + 1;
     if (comp.empty()) continue;
-    std::string name;
-    if (DosNameInHostDir(host, comp, name) != kOk) return "";
-    dos += "\\" + name;
+    const Result<std::string> name = DosNameInHostDir(host, comp);
+    if (!name.ok()) return "";
+    dos += "\\" + name.value;
     host = JoinHost(host, comp);
     any = true;
   }
@@ -297,13 +287,10 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
     hostPath = ds->drive.hostRoot;
     return kOk;
   }
-  std::string dir;
-  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   std::string last = ascii::Upper(p.parts.back());
   if (!IsValidDosName(last)) return HasWildcard(last) ? kFileNotFound : kPathNotFound;
-  std::string hostName;
-  int rc = FindInHostDir(dir, last, hostName, Listed::kMustMatch);
-  if (rc != kOk) return rc == kFileNotFound ? kFileNotFound : rc;
+  DOS_TRY_ASSIGN(const std::string hostName, FindInHostDir(dir, last, Listed::kMustMatch));
   hostPath = JoinHost(dir, hostName);
   return kOk;
 }
@@ -316,12 +303,13 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 // the look at the opened file a reader needs anyway: kAccessDenied (and
 // nothing open) when it is not a regular file, kFileNotFound when it is not
 // the file `inode` names (where one is asked for).
-ErrorCode OpenEntry(const Folder& f, const std::string& hostDir, const FolderEntry& e,
-                    uint64_t inode, OpenedFile& opened) {
+Result<OpenedFile> OpenEntry(const Folder& f, const std::string& hostDir, const FolderEntry& e,
+                             uint64_t inode) {
+  OpenedFile opened;
   opened.hostName.assign(f.HostName(e));
   opened.fd = f.fd >= 0 ? openat(f.fd, opened.hostName.c_str(), kReadFlags)
                         : open(JoinHost(hostDir, opened.hostName).c_str(), kReadFlags);
-  if (opened.fd < 0) return FromErrno(errno, Transfer::kRead);
+  if (opened.fd < 0) return {FromErrno(errno, Transfer::kRead)};
   struct stat st;
   ErrorCode rc = kOk;
   if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -330,11 +318,10 @@ ErrorCode OpenEntry(const Folder& f, const std::string& hostDir, const FolderEnt
     rc = kFileNotFound;
   if (rc != kOk) {
     close(opened.fd);
-    opened.fd = -1;
-    return rc;
+    return {rc};
   }
   opened.size = int64_t(st.st_size);
-  return kOk;
+  return {kOk, std::move(opened)};
 }
 
 }  // namespace
@@ -344,26 +331,23 @@ Result<OpenedFile> OpenForReading(const std::string& dosPath) {
   if (p.parts.empty()) return {kAccessDenied};
   const std::string last = ascii::Upper(p.parts.back());
   if (!IsValidDosName(last)) return {kFileNotFound};
-  OpenedFile opened;
   // A file a list showed is opened through the reading the list was made
   // from, with no look at its folder: the opened file itself tells whether
   // it is the file listed (its inode). On a network drive that saves the
   // round trips of the folder's look.
-  std::string dir;
-  if (LastResolved(p, p.parts.size() - 1, dir)) {
+  if (std::string dir; LastResolved(p, p.parts.size() - 1, dir)) {
     const std::shared_ptr<const Folder> f = LastReadingAt(dir);
     const FolderEntry* e = f && f->fd >= 0 ? f->Find(last) : nullptr;
-    if (e && IsListedFile(*f, e, last) && f->Inode(*e) != 0 &&
-        OpenEntry(*f, dir, *e, f->Inode(*e), opened) == kOk)
-      return {kOk, std::move(opened)};
+    if (e && IsListedFile(*f, e, last) && f->Inode(*e) != 0) {
+      Result<OpenedFile> opened = OpenEntry(*f, dir, *e, f->Inode(*e));
+      if (opened.ok()) return opened;
+    }
   }
-  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return {AsError(rc)};
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(dir, f)) return {AsError(rc)};
+  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
   const FolderEntry* e = f->Find(last);
   if (!IsListedFile(*f, e, last) || !e) return {kFileNotFound};
-  if (const ErrorCode rc = OpenEntry(*f, dir, *e, 0, opened)) return {rc};
-  return {kOk, std::move(opened)};
+  return OpenEntry(*f, dir, *e, 0);
 }
 
 int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists) {
@@ -375,19 +359,17 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& ex
     if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
     return kPathNotFound;
   }
-  std::string dir;
-  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   const std::string& given = p.parts.back();
   std::string dosName = ascii::Upper(given);
   if (!IsValidDosName(dosName)) return kPathNotFound;
-  std::string hostName;
-  int rc = FindInHostDir(dir, dosName, hostName, Listed::kAny);
-  if (rc == kOk) {
+  const Result<std::string> hostName = FindInHostDir(dir, dosName, Listed::kAny);
+  if (hostName.ok()) {
     exists = true;
-    hostPath = JoinHost(dir, hostName);
+    hostPath = JoinHost(dir, hostName.value);
     return kOk;
   }
-  if (rc != kFileNotFound) return rc;
+  if (hostName.error != kFileNotFound) return hostName.error;
   hostPath = JoinHost(dir, given);
   return kOk;
 }

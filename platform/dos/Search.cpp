@@ -117,8 +117,7 @@ using namespace detail;
 
 int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool withDetails) {
   out.clear();
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(hostDir, f)) return rc;
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(hostDir));
   out.reserve(f->entries.size());
   for (const FolderEntry& fe : f->entries) {
     Entry e;
@@ -137,14 +136,11 @@ int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& ou
   DosPath p = Expand(pattern);
   if (p.parts.empty() || p.trailingSlash) {
     // A directory without a name part matches nothing, as DOS has it.
-    std::string host;
-    return ResolveDirectory(p, p.parts.size(), host);
+    return ResolveDirectory(p, p.parts.size()).error;
   }
-  std::string dir;
-  if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   Pattern pat = MakePattern(p.parts.back());
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(dir, f)) return rc;
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
   for (const FolderEntry& fe : f->entries) {
     if (!Matches(pat, Folder::DosName(fe))) continue;
     const int kind = KindOf(dir, *f, fe);
@@ -167,11 +163,9 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
     std::string name = ascii::Upper(p.parts.back());
     if (pat.exact) {
       // One name: one probe of the folder's names and one stat of the file.
-      std::string dir;
-      if (int rc = ResolveDirectory(p, p.parts.size() - 1, dir)) return rc;
+      DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
       if (!IsValidDosName(name)) return kFileNotFound;
-      std::shared_ptr<const Folder> f;
-      if (int rc = ReadFolder(dir, f)) return rc;
+      DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
       const FolderEntry* fe = f->Find(name);
       Entry e;
       if (!fe || !Describe(dir, *f, *fe, e) || !Passes(e.attr, mask)) return kFileNotFound;
@@ -189,10 +183,8 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
 int ListNames(const std::string& directory, const std::vector<std::string>& patterns, uint8_t mask,
               uint8_t required, std::vector<std::string>& out) {
   DosPath p = Expand(directory);
-  std::string dir;
-  if (int rc = ResolveDirectory(p, p.parts.size(), dir)) return rc;
-  std::shared_ptr<const Folder> f;
-  if (int rc = ReadFolder(dir, f)) return rc;
+  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size()));
+  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
   PinListing(f);
   std::vector<Pattern> pats;
   for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
