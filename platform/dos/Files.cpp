@@ -68,28 +68,28 @@ bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// What stands at the host path a file is created or replaced at: whether
+// anything does, and what stat says of it.
+struct Occupant {
+  bool exists = false;
+  struct stat st {};
+};
+
 // Whether a file may be created over (truncated or replaced) at a host path.
-int CheckCreateTarget(const std::string& host, bool& exists, struct stat& st) {
-  exists = false;
-  if (stat(host.c_str(), &st) == 0) {
-    exists = true;
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return kAccessDenied;
+Result<Occupant> CheckCreateTarget(const std::string& host) {
+  Occupant o;
+  if (stat(host.c_str(), &o.st) == 0) {
+    o.exists = true;
+    if (S_ISDIR(o.st.st_mode) || IsReadOnly(o.st)) return {kAccessDenied};
     std::lock_guard<std::mutex> lock(g_filesMutex);
-    if (HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
-    return kOk;
+    if (HeldLocked(o.st.st_dev, o.st.st_ino)) return {kAccessDenied};
+    return {kOk, o};
   }
-  if (errno != ENOENT) return FromErrno(errno);
+  if (errno != ENOENT) return {FromErrno(errno)};
   struct stat lst;
   // A dangling link would create its target somewhere outside the drive.
-  if (lstat(host.c_str(), &lst) == 0) return kAccessDenied;
-  return kOk;
-}
-
-// The host path a create names, and whether a file may be created over there.
-int ResolveCreateTarget(const std::string& path, std::string& host, bool& exists, struct stat& st) {
-  bool answered = false;
-  if (int rc = ResolveForCreate(path, host, answered)) return rc;
-  return CheckCreateTarget(host, exists, st);
+  if (lstat(host.c_str(), &lst) == 0) return {kAccessDenied};
+  return {kOk, o};
 }
 
 // Gives an unnamed file a hidden sibling's name; "" when none could be made.
@@ -166,14 +166,14 @@ Result<int> OpenFile(const std::string& path, int mode) {
 
 Result<int> CreateFile(const std::string& path) {
   std::string host;
-  bool exists = false;
-  struct stat st;
-  if (int rc = ResolveCreateTarget(path, host, exists, st)) return {AsError(rc), -1};
+  bool answered = false;
+  if (int rc = ResolveForCreate(path, host, answered)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const Occupant target, CheckCreateTarget(host), -1);
   std::lock_guard<std::mutex> lock(g_filesMutex);
-  if (exists && HeldLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
+  if (target.exists && HeldLocked(target.st.st_dev, target.st.st_ino)) return {kAccessDenied, -1};
   int got = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (got < 0) return {FromErrno(errno), -1};
-  if (!exists) EntryChanged(host);
+  if (!target.exists) EntryChanged(host);
   OpenRecord r;
   r.writer = true;
   Track(got, std::move(r));
@@ -212,7 +212,7 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
 namespace {
 
 // rename(2) that never replaces, for file systems without RENAME_NOREPLACE.
-int RenameNoReplaceFallback(const std::string& from, const std::string& to, bool isDir) {
+ErrorCode RenameNoReplaceFallback(const std::string& from, const std::string& to, bool isDir) {
   if (!isDir) {
     if (link(from.c_str(), to.c_str()) == 0) {
       if (unlink(from.c_str()) != 0) {
@@ -232,7 +232,7 @@ int RenameNoReplaceFallback(const std::string& from, const std::string& to, bool
 }
 
 // rename(2) that never replaces.
-int RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
+ErrorCode RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
   const int err = errno;
   if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
@@ -249,15 +249,15 @@ namespace {
 // all of them judged on the file a symbolic link points at. `exists` tells
 // whether there is anything at that name; `st` is the file's (a dangling
 // link's own where links are replaced).
-int CheckReplaced(const std::string& host, TargetLink links, bool& exists, struct stat& st) {
-  if (links == TargetLink::kWriteThrough) return CheckCreateTarget(host, exists, st);
-  exists = false;
-  if (stat(host.c_str(), &st) == 0) return CheckCreateTarget(host, exists, st);
-  if (errno != ENOENT) return FromErrno(errno);
+Result<Occupant> CheckReplaced(const std::string& host, TargetLink links) {
+  if (links == TargetLink::kWriteThrough) return CheckCreateTarget(host);
+  Occupant o;
+  if (stat(host.c_str(), &o.st) == 0) return CheckCreateTarget(host);
+  if (errno != ENOENT) return {FromErrno(errno)};
   // A dangling link is replaced as the link it is: nothing is created
   // through it.
-  if (lstat(host.c_str(), &st) == 0) exists = true;
-  return kOk;
+  if (lstat(host.c_str(), &o.st) == 0) o.exists = true;
+  return {kOk, o};
 }
 
 // Where a replacement's new file goes: the name it takes, and the entry it
@@ -267,49 +267,52 @@ struct Placement {
   std::string replaced;
 };
 
+// The file a replacement's data goes to, and the hidden sibling that holds
+// it ("" for a file without a name).
+struct DataFile {
+  int fd = -1;
+  std::string siblingPath;
+};
+
 // Opens the file a replacement's data goes to in `dir`, locked as its
 // writer's: a file without a name where the file system has them, else a
 // hidden sibling of the target.
-ErrorCode OpenData(const std::string& dir, const std::string& targetName, mode_t perms,
-                   OpenRecord& r, int& fd) {
+Result<DataFile> OpenData(const std::string& dir, const std::string& targetName, mode_t perms) {
   if (!g_forceNamedReplacements) {
-    fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
     if (fd >= 0) {
       HoldWriterLock(fd);
-      return kOk;
+      return {kOk, {fd, ""}};
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FromErrno(errno);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {FromErrno(errno)};
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = JoinHost(dir, NewReplacementSiblingName(targetName));
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string path = JoinHost(dir, NewReplacementSiblingName(targetName));
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return FromErrno(errno);
+      return {FromErrno(errno)};
     }
     if (LockNewSibling(fd, path)) {
-      r.tempPath = path;
       EntryChanged(path);
-      return kOk;
+      return {kOk, {fd, std::move(path)}};
     }
     // A cleanup took it for a dead writer's before it was locked, and
     // removed it: another name.
     close(fd);
   }
-  fd = -1;
-  return kAccessDenied;
+  return {kAccessDenied};
 }
 
 Result<int> BeginReplacement(Placement place, TargetLink links) {
-  bool exists = false;
-  struct stat st;
+  Occupant replaced;
   if (!place.replaced.empty()) {
-    if (int rc = CheckReplaced(place.replaced, links, exists, st)) return {AsError(rc), -1};
-    if (!exists) place.replaced.clear();
+    DOS_TRY_ASSIGN(replaced, CheckReplaced(place.replaced, links), -1);
+    if (!replaced.exists) place.replaced.clear();
   }
   // Through a symbolic link the file it points at is replaced, and the link
   // stays, where the caller asks for that.
-  if (exists && links == TargetLink::kWriteThrough && place.replaced == place.target) {
+  if (replaced.exists && links == TargetLink::kWriteThrough && place.replaced == place.target) {
     char real[PATH_MAX];
     if (realpath(place.target.c_str(), real)) place.target = place.replaced = real;
   }
@@ -317,21 +320,22 @@ Result<int> BeginReplacement(Placement place, TargetLink links) {
   RemoveAbandonedSiblings(dir);
   // The new file keeps the permissions and owner of the file it replaces
   // (a link's own say nothing), and a new file has the usual ones.
-  const bool fileReplaced = exists && !S_ISLNK(st.st_mode);
-  const mode_t perms = fileReplaced ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  const bool fileReplaced = replaced.exists && !S_ISLNK(replaced.st.st_mode);
+  const mode_t perms = fileReplaced ? (replaced.st.st_mode & 07777) : (0666 & ~CurrentUmask());
   OpenRecord r;
   r.writer = true;
   r.replacement = true;
   r.targetPath = place.target;
   r.replacedPath = place.replaced;
   r.links = links;
-  int got = -1;
-  if (ErrorCode rc = OpenData(dir, place.target.substr(place.target.rfind('/') + 1), perms, r, got))
-    return {rc, -1};
+  DOS_TRY_ASSIGN(DataFile data,
+                 OpenData(dir, place.target.substr(place.target.rfind('/') + 1), perms), -1);
+  const int got = data.fd;
+  r.tempPath = std::move(data.siblingPath);
   // Should these fail, the new file keeps the creator's mode (a sibling's
   // is owner-only) and owner: safe, only stricter than the file it replaces.
   (void)fchmod(got, perms);
-  if (fileReplaced && fchown(got, st.st_uid, st.st_gid) != 0) {
+  if (fileReplaced && fchown(got, replaced.st.st_uid, replaced.st.st_gid) != 0) {
     // The creator stays the owner (a void cast does not quiet the
     // fortified build's unused-result warning).
   }
@@ -404,7 +408,7 @@ ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
     if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, r.targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
       return FromErrno(errno);
   } else {
-    if (int rc = RenameNoReplace(r.tempPath, r.targetPath, false)) return AsError(rc);
+    DOS_TRY(RenameNoReplace(r.tempPath, r.targetPath, false));
     r.tempPath.clear();
   }
   if (!replacing) return kOk;
@@ -433,9 +437,11 @@ int CommitReplacement(int fd, bool durable) {
   // The entry replaced may have been opened against writers, or have gone,
   // since the replacement began.
   bool replacing = false;
-  struct stat st;
-  if (!r.replacedPath.empty())
-    if (int rc = CheckReplaced(r.replacedPath, r.links, replacing, st)) return fail(AsError(rc));
+  if (!r.replacedPath.empty()) {
+    const Result<Occupant> replaced = CheckReplaced(r.replacedPath, r.links);
+    if (!replaced.ok()) return fail(replaced.error);
+    replacing = replaced.value.exists;
+  }
   // Replacing a file flushes the new data to the medium first, so that a
   // crash cannot cost the old file's contents.
   durable = durable || replacing;
@@ -504,7 +510,7 @@ int RenameEntry(const std::string& from, const std::string& to) {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     if (HeldLocked(target.st_dev, target.st_ino)) return kAccessDenied;
   }
-  const int rc = RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
+  const ErrorCode rc = RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
   // Even a failed fallback may have linked or unlinked a name.
   EntryChanged(fromHost);
   EntryChanged(toHost);
