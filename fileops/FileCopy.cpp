@@ -67,8 +67,9 @@ enum class Durability { AsNeeded, ForMove };
 // name ("Kick.wav" for KICK.WAV).
 std::string NameInMessages(const std::string& source) {
   const std::string dosName = dos::FileNamePart(source);
-  std::string host;
-  if (dos::ResolveExisting(source, host) != dos::kOk) return dosName;
+  const dos::Result<std::string> resolved = dos::ResolveExisting(source);
+  if (!resolved.ok()) return dosName;
+  const std::string& host = resolved.value;
   const std::string hostName = host.substr(host.rfind('/') + 1);
   const std::string ownName = dos::ShortNameOf(hostName);
   const bool isOwnName = !ownName.empty() && ownName == dos::FileNamePart(dos::ExpandName(source));

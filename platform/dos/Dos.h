@@ -163,9 +163,8 @@ std::string DosPathOfHostPath(const std::string& hostPath);
 // Host path of an existing entry named by a DOS path (any case, aliases
 // understood). A name the folder's last listing showed reaches the file it
 // showed or nothing: when another file answers to it now, kFileNotFound.
-// Returns 0 or kFileNotFound / kPathNotFound / kDriveNotReady /
-// kInvalidDrive.
-int ResolveExisting(const std::string& dosPath, std::string& hostPath);
+// Fails with kFileNotFound / kPathNotFound / kDriveNotReady / kInvalidDrive.
+Result<std::string> ResolveExisting(const std::string& dosPath);
 // Opens an existing regular file named by a DOS path for reading, as a
 // player does: no share lock, never waiting on a pipe (O_NONBLOCK), found as
 // ResolveExisting finds it and opened through the folder the DOS view holds
@@ -182,7 +181,11 @@ Result<OpenedFile> OpenForReading(const std::string& dosPath);
 // directory must exist; the last part keeps the case it was given. When an
 // entry already answers to the name, its host path is returned and `exists`
 // is set.
-int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists);
+struct CreateTarget {
+  std::string hostPath;
+  bool exists = false;
+};
+Result<CreateTarget> ResolveForCreate(const std::string& dosPath);
 
 // --- Directory entries and search -----------------------------------------
 

@@ -143,8 +143,7 @@ using namespace detail;
 Result<int> OpenFile(const std::string& path, int mode) {
   const int access = mode & 0x03;
   if (access == 0x03) return {kInvalidAccessCode, -1};
-  std::string host;
-  if (int rc = ResolveExisting(path, host)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path), -1);
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return {FromErrno(errno), -1};
   if (S_ISDIR(st.st_mode)) return {kAccessDenied, -1};
@@ -165,9 +164,8 @@ Result<int> OpenFile(const std::string& path, int mode) {
 }
 
 Result<int> CreateFile(const std::string& path) {
-  std::string host;
-  bool answered = false;
-  if (int rc = ResolveForCreate(path, host, answered)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const CreateTarget named, ResolveForCreate(path), -1);
+  const std::string& host = named.hostPath;
   DOS_TRY_ASSIGN(const Occupant target, CheckCreateTarget(host), -1);
   std::lock_guard<std::mutex> lock(g_filesMutex);
   if (target.exists && HeldLocked(target.st.st_dev, target.st.st_ino)) return {kAccessDenied, -1};
@@ -347,16 +345,13 @@ Result<int> BeginReplacement(Placement place, TargetLink links) {
 }  // namespace
 
 Result<int> CreateReplacement(const std::string& path, TargetLink links) {
-  std::string host;
-  bool answered = false;
-  if (int rc = ResolveForCreate(path, host, answered)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const CreateTarget named, ResolveForCreate(path), -1);
   // Whatever stands at the host name is what the new file replaces.
-  return BeginReplacement({host, host}, links);
+  return BeginReplacement({named.hostPath, named.hostPath}, links);
 }
 
 Result<int> CreateCopyReplacement(const std::string& source, const std::string& folder) {
-  std::string sourceHost;
-  if (int rc = ResolveExisting(source, sourceHost)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const std::string sourceHost, ResolveExisting(source), -1);
   if (IsHostDirectory(sourceHost)) return {kAccessDenied, -1};
   const size_t slash = sourceHost.rfind('/');
   const std::string sourceName = sourceHost.substr(slash + 1);
@@ -365,19 +360,17 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
       dosName.ok() ? std::move(dosName.value) : FileNamePart(ExpandName(source));
   std::string into = ExpandName(folder);
   if (into.empty() || into.back() != '\\') into += '\\';
-  std::string answering;
-  bool answered = false;
-  if (int rc = ResolveForCreate(into + sourceDos, answering, answered)) return {AsError(rc), -1};
+  DOS_TRY_ASSIGN(const CreateTarget answering, ResolveForCreate(into + sourceDos), -1);
   Placement place;
-  place.target = JoinHost(DirectoryOfHost(answering), sourceName);
+  place.target = JoinHost(DirectoryOfHost(answering.hostPath), sourceName);
   // An entry of the source's own host name is the one replaced (on a file
   // system that folds case, the entry that name reaches); else the one that
   // answers to the source's DOS name.
   struct stat st;
   if (lstat(place.target.c_str(), &st) == 0)
     place.replaced = place.target;
-  else if (answered)
-    place.replaced = answering;
+  else if (answering.exists)
+    place.replaced = answering.hostPath;
   return BeginReplacement(std::move(place), TargetLink::kReplace);
 }
 
@@ -488,13 +481,11 @@ int RenameEntry(const std::string& from, const std::string& to) {
   DosPath src = Expand(from);
   DosPath dst = Expand(to);
   if (src.parts.empty() || dst.parts.empty()) return kAccessDenied;  // a drive's root
-  std::string fromHost;
-  if (int rc = ResolveExisting(from, fromHost)) return rc;
+  DOS_TRY_ASSIGN(const std::string fromHost, ResolveExisting(from));
   if (src.drive != dst.drive) return kNotSameDevice;
-  std::string toHost;
-  bool exists = false;
-  if (int rc = ResolveForCreate(to, toHost, exists)) return rc;
-  if (exists) {
+  DOS_TRY_ASSIGN(CreateTarget named, ResolveForCreate(to));
+  std::string toHost = std::move(named.hostPath);
+  if (named.exists) {
     if (toHost != fromHost) return kAccessDenied;
     // The same entry: a new case of its host name is taken; any other name
     // that answers to it (its alias, a cut name) leaves it as it is.
@@ -518,8 +509,7 @@ int RenameEntry(const std::string& from, const std::string& to) {
 }
 
 int DeleteEntry(const std::string& path) {
-  std::string host;
-  if (int rc = ResolveExisting(path, host)) return rc;
+  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
   if (Expand(path).parts.empty()) return kAccessDenied;
   struct stat st;
   if (stat(host.c_str(), &st) == 0) {

@@ -278,21 +278,19 @@ std::string DirectoryPart(const std::string& path) {
   return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
+Result<std::string> ResolveExisting(const std::string& dosPath) {
   DosPath p = Expand(dosPath);
   if (p.parts.empty()) {
     const DriveState* ds = FindDriveState(p.drive);
-    if (!ds) return kInvalidDrive;
-    if (!DriveRootReady(*ds)) return kDriveNotReady;
-    hostPath = ds->drive.hostRoot;
-    return kOk;
+    if (!ds) return {kInvalidDrive};
+    if (!DriveRootReady(*ds)) return {kDriveNotReady};
+    return {kOk, ds->drive.hostRoot};
   }
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   std::string last = ascii::Upper(p.parts.back());
-  if (!IsValidDosName(last)) return HasWildcard(last) ? kFileNotFound : kPathNotFound;
+  if (!IsValidDosName(last)) return {HasWildcard(last) ? kFileNotFound : kPathNotFound};
   DOS_TRY_ASSIGN(const std::string hostName, FindInHostDir(dir, last, Listed::kMustMatch));
-  hostPath = JoinHost(dir, hostName);
-  return kOk;
+  return {kOk, JoinHost(dir, hostName)};
 }
 
 namespace {
@@ -350,28 +348,22 @@ Result<OpenedFile> OpenForReading(const std::string& dosPath) {
   return OpenEntry(*f, dir, *e, 0);
 }
 
-int ResolveForCreate(const std::string& dosPath, std::string& hostPath, bool& exists) {
-  exists = false;
+Result<CreateTarget> ResolveForCreate(const std::string& dosPath) {
   DosPath p = Expand(dosPath);
   if (p.parts.empty()) {
     const DriveState* ds = FindDriveState(p.drive);
-    if (!ds) return kInvalidDrive;
-    if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;
-    return kPathNotFound;
+    if (!ds) return {kInvalidDrive};
+    if (!IsHostDirectory(ds->drive.hostRoot)) return {kDriveNotReady};
+    return {kPathNotFound};
   }
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   const std::string& given = p.parts.back();
   std::string dosName = ascii::Upper(given);
-  if (!IsValidDosName(dosName)) return kPathNotFound;
+  if (!IsValidDosName(dosName)) return {kPathNotFound};
   const Result<std::string> hostName = FindInHostDir(dir, dosName, Listed::kAny);
-  if (hostName.ok()) {
-    exists = true;
-    hostPath = JoinHost(dir, hostName.value);
-    return kOk;
-  }
-  if (hostName.error != kFileNotFound) return hostName.error;
-  hostPath = JoinHost(dir, given);
-  return kOk;
+  if (hostName.ok()) return {kOk, {JoinHost(dir, hostName.value), true}};
+  if (hostName.error != kFileNotFound) return {hostName.error};
+  return {kOk, {JoinHost(dir, given), false}};
 }
 
 }  // namespace dos

@@ -231,8 +231,7 @@ int ListNames(const std::string& directory, const std::vector<std::string>& patt
 }
 
 Result<uint8_t> GetAttributes(const std::string& path) {
-  std::string host;
-  if (int rc = ResolveExisting(path, host)) return {AsError(rc)};
+  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
     if (lstat(host.c_str(), &st) != 0) return {FromErrno(errno)};

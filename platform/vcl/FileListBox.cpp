@@ -58,10 +58,9 @@ TFileListBox::TFileListBox(TComponent* owner, TControl* parent)
   // A file dragged out of the list is the host file the row shows.
   view->dragHostPath = [this](int row) -> std::string {
     if (row < 0 || row >= static_cast<int>(items_.size())) return {};
-    std::string host;
-    if (dos::ResolveExisting(fc::FullFileName(directory_, items_[row]), host) != dos::kOk)
-      return {};
-    return host;
+    dos::Result<std::string> host = dos::ResolveExisting(fc::FullFileName(directory_, items_[row]));
+    if (!host.ok()) return {};
+    return std::move(host.value);
   };
   directory_ = dos::CurrentDirectory();
   UpdateAccessibleName();

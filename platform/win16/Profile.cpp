@@ -111,8 +111,9 @@ constexpr const char* kWriteOutcome = "it is left as it was and the setting is n
 std::optional<std::string> ReadProfileText(const std::string& fileName) {
   const std::string dosPath = DosPathOf(fileName);
   if (dosPath.empty()) return std::nullopt;
-  std::string host;
-  if (dos::ResolveExisting(dosPath, host) != dos::kOk) return std::nullopt;
+  const dos::Result<std::string> resolved = dos::ResolveExisting(dosPath);
+  if (!resolved.ok()) return std::nullopt;
+  const std::string& host = resolved.value;
   dos::SettingsFile file = dos::ReadSettingsFile(host);
   if (file.Read()) return std::move(file.text);
   if (file.state != dos::SettingsFile::State::Missing) Warn(host, file.Problem(), kReadOutcome);
@@ -242,9 +243,10 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
 
   std::string dosPath = DosPathOf(fileName);
   if (dosPath.empty()) return false;
-  std::string host;
-  bool exists = false;
-  if (dos::ResolveForCreate(dosPath, host, exists) != dos::kOk) return false;
+  const dos::Result<dos::CreateTarget> target = dos::ResolveForCreate(dosPath);
+  if (!target.ok()) return false;
+  std::string host = target.value.hostPath;
+  const bool exists = target.value.exists;
 
   // Write through a symbolic link to the file it names, leaving the link.
   // Warnings name the settings file as the user knows it.

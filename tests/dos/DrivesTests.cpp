@@ -28,9 +28,9 @@ TEST(DosDriveTable, WithoutDrivesIniDriveCIsTheHostRoot) {
   EXPECT_EQ(c.hostRoot, "/");
   // The working directory {root}/c is then C:\<the same path in DOS names>.
   EXPECT_EQ(dos::CurrentDrive(), 'c');
-  std::string host;
-  ASSERT_EQ(dos::ResolveExisting(dos::CurrentDirectory(), host), 0);
-  EXPECT_EQ(host, world.Host("c"));
+  const dos::Result<std::string> host = dos::ResolveExisting(dos::CurrentDirectory());
+  ASSERT_EQ(host.error, 0);
+  EXPECT_EQ(host.value, world.Host("c"));
 }
 
 TEST(DosDriveTable, MalformedLinesAreSkippedWithAWarning) {
@@ -192,12 +192,11 @@ TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
   EXPECT_FALSE(dos::DriveReady('a'));
   EXPECT_TRUE(dos::DriveReady('c'));
   std::vector<dos::Entry> entries;
-  std::string host;
   EXPECT_EQ(dos::ChangeDirectory("A:\\"), dos::kDriveNotReady);
   EXPECT_EQ(dos::ChangeDirectory("a:"), dos::kDriveNotReady);
   EXPECT_EQ(dos::ChangeDrive('a'), dos::kDriveNotReady);
   EXPECT_EQ(dos::FindEntries("A:\\*.*", 0, entries), dos::kDriveNotReady);
-  EXPECT_EQ(dos::ResolveExisting("A:\\X.WAV", host), dos::kDriveNotReady);
+  EXPECT_EQ(dos::ResolveExisting("A:\\X.WAV").error, dos::kDriveNotReady);
   EXPECT_EQ(dos::CurrentDrive(), 'c');
   EXPECT_EQ(dos::ErrorText(dos::kDriveNotReady), "I/O error 21");
   // Inserting the disk makes it ready.

@@ -90,8 +90,7 @@ TEST_F(FolderSnapshots, ASecondChangeInTheTickOfTheReadingIsSeen) {
     expected.push_back(added);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
-    std::string host;
-    EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\" + added, host), dos::kOk);
+    EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\" + added).error, dos::kOk);
   }
 }
 
@@ -108,8 +107,7 @@ TEST_F(FolderSnapshots, AFolderPutBackInTimeIsReadAgain) {
   ASSERT_EQ(unlink((dir + "/bell.wav").c_str()), 0);
   SetFolderTime(dir, stamp);
   EXPECT_EQ(Names(), (std::vector<std::string>{"added.wav", "ding.wav"}));
-  std::string host;
-  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\BELL.WAV", host), dos::kFileNotFound);
+  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\BELL.WAV").error, dos::kFileNotFound);
 }
 
 // Stamps are compared to the nanosecond: a change within the same second of
@@ -169,8 +167,7 @@ TEST_F(FolderSnapshots, TheProgramsOwnChangesAreSeenAtOnce) {
     EXPECT_EQ(Names(), c.lib);
   }
   EXPECT_EQ(Names("C:\\OTHER"), std::vector<std::string>{"chime.wav"});
-  std::string host;
-  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\GONG.WAV", host), dos::kFileNotFound);
+  EXPECT_EQ(dos::ResolveExisting("C:\\LIB\\GONG.WAV").error, dos::kFileNotFound);
 }
 
 // A link's kind is its target's, which changes without its folder changing:
@@ -205,8 +202,7 @@ TEST(FolderLookups, ANameThatIsNotThereIsNotFoundInFoldersOfEverySize) {
         alarm(20);
         for (int n = 0; n <= 70; ++n) {
           if (n > 0) drives.WriteFile("c/lib/f" + std::to_string(n - 1), "");
-          std::string host;
-          if (dos::ResolveExisting("C:\\LIB\\MISSING", host) != dos::kFileNotFound) _exit(1);
+          if (dos::ResolveExisting("C:\\LIB\\MISSING").error != dos::kFileNotFound) _exit(1);
         }
         _exit(0);
       },

@@ -158,9 +158,9 @@ class ListedFiles : public ::testing::Test {
     world.WriteFile("c/a/" + name, bytes);
   }
   std::string Resolve(const std::string& dosName) {
-    std::string host;
-    const int rc = dos::ResolveExisting("C:\\A\\" + dosName, host);
-    return rc == dos::kOk ? host.substr(host.rfind('/') + 1) : "error " + std::to_string(rc);
+    const dos::Result<std::string> host = dos::ResolveExisting("C:\\A\\" + dosName);
+    return host.ok() ? host.value.substr(host.value.rfind('/') + 1)
+                     : "error " + std::to_string(host.error);
   }
 
   testsupport::TempDrives world;

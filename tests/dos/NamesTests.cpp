@@ -128,10 +128,10 @@ TEST(DosAliases, CaseTwinsLeaveThePlainNameToTheOldest) {
   EXPECT_NE(a, b);
   // Each name reaches its own file.
   for (std::string_view n : twins) {
-    std::string host;
-    ASSERT_EQ(dos::ResolveExisting("C:\\T\\" + dostest::DosNameOf(dir, std::string(n)), host), 0)
-        << n;
-    EXPECT_EQ(host, dir + "/" + std::string(n));
+    const dos::Result<std::string> host =
+        dos::ResolveExisting("C:\\T\\" + dostest::DosNameOf(dir, std::string(n)));
+    ASSERT_EQ(host.error, 0) << n;
+    EXPECT_EQ(host.value, dir + "/" + std::string(n));
   }
 }
 
@@ -162,10 +162,10 @@ TEST(DosAliases, ACollisionIsBrokenTheSameWayWhateverTheOrder) {
   testsupport::AfterEveryBirthIn(world.Host("c/col"));
   world.WriteFile("c/col/" + second, "second");
   for (const auto& n : {first, second}) {
-    std::string host;
-    ASSERT_EQ(dos::ResolveExisting("C:\\COL\\" + dostest::DosNameOf(world.Host("c/col"), n), host),
-              0);
-    EXPECT_EQ(host, world.Host("c/col/" + n));
+    const dos::Result<std::string> host =
+        dos::ResolveExisting("C:\\COL\\" + dostest::DosNameOf(world.Host("c/col"), n));
+    ASSERT_EQ(host.error, 0);
+    EXPECT_EQ(host.value, world.Host("c/col/" + n));
   }
 }
 
@@ -178,9 +178,9 @@ TEST(DosAliases, NeverTakeTheNameOfAPlainEntry) {
   EXPECT_EQ(dostest::DosNameOf(world.Host("c/p"), alias), alias);
   std::string other = dostest::DosNameOf(world.Host("c/p"), "My Drum Loop.wav");
   EXPECT_NE(other, alias);
-  std::string host;
-  ASSERT_EQ(dos::ResolveExisting("C:\\P\\" + other, host), 0);
-  EXPECT_EQ(host, world.Host("c/p/My Drum Loop.wav"));
+  const dos::Result<std::string> host = dos::ResolveExisting("C:\\P\\" + other);
+  ASSERT_EQ(host.error, 0);
+  EXPECT_EQ(host.value, world.Host("c/p/My Drum Loop.wav"));
 }
 
 // The DOS names of one folder as they were handed out before the names were
@@ -278,9 +278,9 @@ TEST(DosAliases, AFixtureFolderKeepsTheNamesItAlwaysHad) {
   }
   for (const AliasCase& c : kFixtureAliases) {
     EXPECT_EQ(dostest::DosNameOf(world.Host("c/fix"), c.host), c.dos) << c.host;
-    std::string host;
-    ASSERT_EQ(dos::ResolveExisting(std::string("C:\\FIX\\") + c.dos, host), 0) << c.dos;
-    EXPECT_EQ(host, world.Host(std::string("c/fix/") + c.host));
+    const dos::Result<std::string> host = dos::ResolveExisting(std::string("C:\\FIX\\") + c.dos);
+    ASSERT_EQ(host.error, 0) << c.dos;
+    EXPECT_EQ(host.value, world.Host(std::string("c/fix/") + c.host));
   }
 }
 

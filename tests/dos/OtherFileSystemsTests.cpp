@@ -136,8 +136,7 @@ TEST(OtherFileSystems, EveryChangeAnotherProgramMakesIsSeenAtTheNextLook) {
       c.make(root);
       EXPECT_EQ(Listed(), c.listed);
       for (const std::string& name : c.listed) {
-        std::string host;
-        EXPECT_EQ(dos::ResolveExisting("F:\\" + name, host), dos::kOk) << name;
+        EXPECT_EQ(dos::ResolveExisting("F:\\" + name).error, dos::kOk) << name;
       }
     }
     // A file that grows between two looks shows its new size.
@@ -238,9 +237,9 @@ TEST_F(ForeignFolder, ATrustedFolderIsReachedWithoutReadingItsParents) {
   const long before = Readings();
   for (double at : {103.0, 103.1, 103.2}) {
     now = int64_t(at * 1e9);
-    std::string host;
-    EXPECT_EQ(dos::ResolveExisting("F:\\SUB\\DING.WAV", host), dos::kOk);
-    EXPECT_EQ(host, fuse.MountPoint() + "/sub/ding.wav");
+    const dos::Result<std::string> host = dos::ResolveExisting("F:\\SUB\\DING.WAV");
+    EXPECT_EQ(host.error, dos::kOk);
+    EXPECT_EQ(host.value, fuse.MountPoint() + "/sub/ding.wav");
   }
   EXPECT_EQ(Readings() - before, 0);
 }
@@ -277,8 +276,7 @@ TEST_F(ForeignFolder, WithinOneActionTheFolderIsReadOnce) {
     const dos::ActionScope action;
     EXPECT_EQ(ListAt(100.0, one), 1);
     EXPECT_EQ(ListAt(100.1, one), 0);
-    std::string host;
-    EXPECT_EQ(dos::ResolveExisting("F:\\BELL.WAV", host), dos::kOk);
+    EXPECT_EQ(dos::ResolveExisting("F:\\BELL.WAV").error, dos::kOk);
     EXPECT_EQ(ListAt(100.2, one), 0);
   }
   const dos::ActionScope next;

@@ -96,10 +96,10 @@ TEST_F(DosPaths, ResolveExistingFindsEntriesByAnyCaseCutNameOrAlias) {
       {"drive not in the table", "q:\\x", dos::kInvalidDrive, ""},
   };
   for (const auto& c : cases) {
-    std::string host;
-    EXPECT_EQ(dos::ResolveExisting(c.in, host), c.rc) << c.label;
+    const dos::Result<std::string> host = dos::ResolveExisting(c.in);
+    EXPECT_EQ(host.error, c.rc) << c.label;
     if (c.rc == 0) {
-      EXPECT_EQ(host, world.Host(c.host)) << c.label;
+      EXPECT_EQ(host.value, world.Host(c.host)) << c.label;
     }
   }
 }
@@ -121,12 +121,11 @@ TEST_F(DosPaths, ResolveForCreateKeepsTheCaseGivenAndReportsExistingEntries) {
       {"a drive's root", "c:\\", dos::kPathNotFound, false, ""},
   };
   for (const auto& c : cases) {
-    std::string host;
-    bool exists = !c.exists;
-    EXPECT_EQ(dos::ResolveForCreate(c.in, host, exists), c.rc) << c.label;
+    const dos::Result<dos::CreateTarget> target = dos::ResolveForCreate(c.in);
+    EXPECT_EQ(target.error, c.rc) << c.label;
     if (c.rc != 0) continue;
-    EXPECT_EQ(exists, c.exists) << c.label;
-    EXPECT_EQ(host, world.Host(c.host)) << c.label;
+    EXPECT_EQ(target.value.exists, c.exists) << c.label;
+    EXPECT_EQ(target.value.hostPath, world.Host(c.host)) << c.label;
   }
 }
 
@@ -136,26 +135,25 @@ TEST_F(DosPaths, ResolveForCreateTakesAnAliasOfAnotherFolderAsAPlainName) {
   world.WriteFile("c/sounds/My Drum Loop.wav", "m");
   world.MakeDir("c/dest");
   const std::string alias = dostest::DosNameOf(world.Host("c/sounds"), "My Drum Loop.wav");
-  std::string host;
-  bool exists = true;
-  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\" + alias, host, exists), 0);
-  EXPECT_FALSE(exists);
-  EXPECT_EQ(host, world.Host("c/dest/" + alias));
+  dos::Result<dos::CreateTarget> target = dos::ResolveForCreate("C:\\DEST\\" + alias);
+  ASSERT_EQ(target.error, 0);
+  EXPECT_FALSE(target.value.exists);
+  EXPECT_EQ(target.value.hostPath, world.Host("c/dest/" + alias));
 
   // Under the alias, an entry already there answers.
   world.WriteFile("c/dest/My Drum Loop.wav", "there");
-  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\" + alias, host, exists), 0);
-  EXPECT_TRUE(exists);
-  EXPECT_EQ(host, world.Host("c/dest/My Drum Loop.wav"));
+  target = dos::ResolveForCreate("C:\\DEST\\" + alias);
+  ASSERT_EQ(target.error, 0);
+  EXPECT_TRUE(target.value.exists);
+  EXPECT_EQ(target.value.hostPath, world.Host("c/dest/My Drum Loop.wav"));
 }
 
 TEST_F(DosPaths, ResolveForCreateTakesAnUnknownAliasAsAPlainName) {
   world.MakeDir("c/dest");
-  std::string host;
-  bool exists = true;
-  ASSERT_EQ(dos::ResolveForCreate("C:\\DEST\\Mydr~zzz.wav", host, exists), 0);
-  EXPECT_FALSE(exists);
-  EXPECT_EQ(host, world.Host("c/dest/Mydr~zzz.wav"));
+  const dos::Result<dos::CreateTarget> target = dos::ResolveForCreate("C:\\DEST\\Mydr~zzz.wav");
+  ASSERT_EQ(target.error, 0);
+  EXPECT_FALSE(target.value.exists);
+  EXPECT_EQ(target.value.hostPath, world.Host("c/dest/Mydr~zzz.wav"));
 }
 
 }  // namespace

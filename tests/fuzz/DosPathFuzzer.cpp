@@ -159,15 +159,16 @@ void CheckLookup(const std::string& name, const std::string& e) {
     return p;
   }();
 
-  std::string existing;
-  const int rcExisting = dos::ResolveExisting(name, existing);
+  const dos::Result<std::string> resolved = dos::ResolveExisting(name);
+  const int rcExisting = resolved.error;
+  const std::string& existing = resolved.value;
   fuzz::Check(IsAllowed(rcExisting, {dos::kOk, dos::kFileNotFound, dos::kPathNotFound,
                                      dos::kDriveNotReady, dos::kInvalidDrive}),
               "ResolveExisting gave an unexpected code",
               what + " code " + std::to_string(rcExisting));
-  std::string viaExpanded;
-  const int rcExpanded = dos::ResolveExisting(e, viaExpanded);
-  fuzz::Check(rcExpanded == rcExisting && (rcExisting != dos::kOk || viaExpanded == existing),
+  const dos::Result<std::string> viaExpanded = dos::ResolveExisting(e);
+  const int rcExpanded = viaExpanded.error;
+  fuzz::Check(rcExpanded == rcExisting && (rcExisting != dos::kOk || viaExpanded.value == existing),
               "a name and its expansion resolve differently",
               what + " codes " + std::to_string(rcExisting) + "/" + std::to_string(rcExpanded));
   if (rcExisting == dos::kOk) {
@@ -183,9 +184,10 @@ void CheckLookup(const std::string& name, const std::string& e) {
     }
   }
 
-  std::string target;
-  bool exists = false;
-  const int rcCreate = dos::ResolveForCreate(name, target, exists);
+  const dos::Result<dos::CreateTarget> created = dos::ResolveForCreate(name);
+  const int rcCreate = created.error;
+  const std::string& target = created.value.hostPath;
+  const bool exists = created.value.exists;
   fuzz::Check(IsAllowed(rcCreate, {dos::kOk, dos::kPathNotFound, dos::kDriveNotReady,
                                    dos::kInvalidDrive, dos::kAccessDenied}),
               "ResolveForCreate gave an unexpected code",
@@ -211,23 +213,22 @@ void CheckLookup(const std::string& name, const std::string& e) {
   // no alias in this folder (the alias stood for a case twin there), so the
   // new entry answers to the DOS name it is listed under.
   if (!fuzz::WriteHostFile(target, "")) return;
-  std::string found;
-  int rcFound = dos::ResolveExisting(name, found);
+  dos::Result<std::string> found = dos::ResolveExisting(name);
   const std::string hostLast = target.substr(target.rfind('/') + 1);
   const bool longNameBack = !parts.empty() && dos::ShortNameOf(hostLast) != parts.back();
   std::string listed;
-  if (rcFound != dos::kOk && longNameBack) {
+  if (!found.ok() && longNameBack) {
     listed = ListedName(target);
     std::string named = e;  // a trailing backslash names the same entry
     if (named.size() > 3 && named.back() == '\\') named.pop_back();
-    rcFound = listed.empty() ? dos::kFileNotFound
-                             : dos::ResolveExisting(dos::DirectoryPart(named) + listed, found);
+    found = listed.empty() ? dos::Result<std::string>{dos::kFileNotFound}
+                           : dos::ResolveExisting(dos::DirectoryPart(named) + listed);
   }
   unlink(target.c_str());
-  fuzz::Check(rcFound == dos::kOk && found == target,
+  fuzz::Check(found.ok() && found.value == target,
               "a file created at the offered path does not answer to its name",
-              what + " host " + target + " code " + std::to_string(rcFound) + " found " + found +
-                  " listed " + fuzz::Quote(listed));
+              what + " host " + target + " code " + std::to_string(found.error) + " found " +
+                  found.value + " listed " + fuzz::Quote(listed));
 }
 
 void CheckParts(const std::string& name) {

@@ -62,19 +62,19 @@ class CommandLineStart : public ::testing::Test {
     ASSERT_EQ(Parse(app, args), -1) << "the program would not start";
     EXPECT_EQ(app.StartProblem(), "");
     const std::string dosFolder = app.StartFolder();
-    std::string host;
-    ASSERT_EQ(dos::ResolveExisting(dosFolder, host), dos::kOk) << "start folder " << dosFolder;
-    EXPECT_TRUE(SameEntry(host, drives_.Host(folder)))
-        << "start folder " << dosFolder << " is " << host;
+    dos::Result<std::string> host = dos::ResolveExisting(dosFolder);
+    ASSERT_EQ(host.error, dos::kOk) << "start folder " << dosFolder;
+    EXPECT_TRUE(SameEntry(host.value, drives_.Host(folder)))
+        << "start folder " << dosFolder << " is " << host.value;
     if (file.empty()) {
       EXPECT_EQ(app.StartFile(), "");
       return;
     }
     ASSERT_NE(app.StartFile(), "");
-    ASSERT_EQ(dos::ResolveExisting(dosFolder + "\\" + app.StartFile(), host), dos::kOk)
-        << "start file " << app.StartFile();
-    EXPECT_TRUE(SameEntry(host, drives_.Host(folder + "/" + file)))
-        << "start file " << app.StartFile() << " is " << host;
+    host = dos::ResolveExisting(dosFolder + "\\" + app.StartFile());
+    ASSERT_EQ(host.error, dos::kOk) << "start file " << app.StartFile();
+    EXPECT_TRUE(SameEntry(host.value, drives_.Host(folder + "/" + file)))
+        << "start file " << app.StartFile() << " is " << host.value;
   }
 
   testsupport::TempDrives drives_;
