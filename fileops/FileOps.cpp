@@ -23,9 +23,9 @@ int32_t SizeOf(const dos::Entry& entry) {
 }  // namespace
 
 int32_t FileSizeOf(const std::string& fileName) {
-  dos::Entry entry;
-  if (dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile, entry) != dos::kOk) return -1;
-  return SizeOf(entry);
+  const dos::Result<dos::Entry> entry = dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile);
+  if (!entry.ok()) return -1;
+  return SizeOf(entry.value);
 }
 
 FileFacts FileFactsOf(const std::string& fileName) {
@@ -35,8 +35,9 @@ FileFacts FileFactsOf(const std::string& fileName) {
     facts.size = FileSizeOf(fileName);
     return facts;
   }
-  dos::Entry entry;
-  if (dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile, entry) != dos::kOk) return facts;
+  const dos::Result<dos::Entry> found = dos::FindFirst(ExpandFileName(fileName), dos::faAnyFile);
+  if (!found.ok()) return facts;
+  const dos::Entry& entry = found.value;
   facts.size = SizeOf(entry);
   // FileAge finds what a search with no attribute asked for finds.
   const uint8_t askedFor = dos::faHidden | dos::faSysFile | dos::faDirectory;

@@ -264,9 +264,9 @@ int DirIndexOf(TDirectoryListBox* list, const std::string& text) {
 }
 
 std::string DosNameOfEntry(const std::string& dosDir, const std::string& hostName) {
-  std::vector<dos::Entry> all;
-  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk) Fail("listing " + dosDir);
-  for (const dos::Entry& e : all)
+  const dos::Result<std::vector<dos::Entry>> all = dos::FindEntries(dosDir + "\\*.*", 0, false);
+  if (!all.ok()) Fail("listing " + dosDir);
+  for (const dos::Entry& e : all.value)
     if (e.hostName == hostName) {
       std::string lower = e.dosName;
       for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -62,10 +62,12 @@ void BM_FindEntries(benchmark::State& state) {
   const std::string pattern = "X:\\" + DirName(n) + "\\*.WAV";
   std::vector<dos::Entry> out;
   for (auto _ : state) {
-    if (const int rc = dos::FindEntries(pattern, 0, out, false); rc != 0) {
+    dos::Result<std::vector<dos::Entry>> found = dos::FindEntries(pattern, 0, false);
+    if (const int rc = found.error; rc != 0) {
       state.SkipWithError(("FindEntries gave error " + std::to_string(rc)).c_str());
       break;
     }
+    out = std::move(found.value);
     if (long(out.size()) != WavCount(n)) {
       state.SkipWithError(("FindEntries found " + std::to_string(out.size()) + " of " +
                            std::to_string(WavCount(n)) + " WAV files")

@@ -211,19 +211,17 @@ std::string Lower(std::string s) {
 
 // The host name behind a listed (lower-case) DOS name.
 std::string HostNameOf(const std::string& dosDir, const std::string& listed) {
-  std::vector<dos::Entry> all;
-  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk)
-    throw Failure("listing " + dosDir);
-  for (const dos::Entry& e : all)
+  const dos::Result<std::vector<dos::Entry>> all = dos::FindEntries(dosDir + "\\*.*", 0, false);
+  if (!all.ok()) throw Failure("listing " + dosDir);
+  for (const dos::Entry& e : all.value)
     if (Lower(e.dosName) == listed) return e.hostName;
   throw Failure("no entry " + listed);
 }
 
 std::string DosNameOf(const std::string& dosDir, const std::string& hostName) {
-  std::vector<dos::Entry> all;
-  if (dos::FindEntries(dosDir + "\\*.*", 0, all, false) != dos::kOk)
-    throw Failure("listing " + dosDir);
-  for (const dos::Entry& e : all)
+  const dos::Result<std::vector<dos::Entry>> all = dos::FindEntries(dosDir + "\\*.*", 0, false);
+  if (!all.ok()) throw Failure("listing " + dosDir);
+  for (const dos::Entry& e : all.value)
     if (e.hostName == hostName) return Lower(e.dosName);
   throw Failure("no entry " + hostName);
 }

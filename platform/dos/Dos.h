@@ -202,28 +202,28 @@ struct Entry {
 // with 0 and takes the kind from the directory entry where it can (no stat
 // per entry); attributes are still right for directories, hidden and system
 // entries, read-only needs details.
-int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool withDetails = true);
+Result<std::vector<Entry>> ListHostDirectory(const std::string& hostDir, bool withDetails = true);
 
 // Search, as FindFirst/FindNext with one pattern: the entries of the
 // directory named in `pattern` ("C:\SOUNDS\*.WAV", wildcards * and ? in the
 // last part, matched against DOS names without regard to case) whose
 // attributes pass `mask`: ordinary, read-only and archive entries always,
 // hidden, system and directory entries only when the mask asks for them.
-// Sorted by DOS name. Returns 0 (even when nothing matches) or an error.
-int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& out,
-                bool withDetails = true);
-// The first entry matching a name and mask, as FindFirst: 0 when found,
-// kFileNotFound otherwise.
-int FindFirst(const std::string& pattern, uint8_t mask, Entry& out);
+// Sorted by DOS name; empty when nothing matches.
+Result<std::vector<Entry>> FindEntries(const std::string& pattern, uint8_t mask,
+                                       bool withDetails = true);
+// The first entry matching a name and mask, as FindFirst: kFileNotFound when
+// none does.
+Result<Entry> FindFirst(const std::string& pattern, uint8_t mask);
 
 // The names of a directory's entries ("C:\SOUNDS") that match one of the
 // patterns (wildcards in one name part each) and pass `mask` as a search
 // does, with every attribute bit of `required` set: DOS names in lower case,
 // in lower-case order, each once. No entry is stat'ed, so read-only cannot be
-// required. Returns 0 (even when nothing matches) or an error; `out` is only
-// replaced on success.
-int ListNames(const std::string& directory, const std::vector<std::string>& patterns, uint8_t mask,
-              uint8_t required, std::vector<std::string>& out);
+// required. Empty when nothing matches.
+Result<std::vector<std::string>> ListNames(const std::string& directory,
+                                           const std::vector<std::string>& patterns, uint8_t mask,
+                                           uint8_t required);
 
 // Attribute bits of an entry by name.
 Result<uint8_t> GetAttributes(const std::string& path);

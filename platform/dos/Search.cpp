@@ -115,9 +115,9 @@ Entry Undescribed(const Folder& f, const FolderEntry& fe, uint8_t kind) {
 
 using namespace detail;
 
-int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool withDetails) {
-  out.clear();
+Result<std::vector<Entry>> ListHostDirectory(const std::string& hostDir, bool withDetails) {
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(hostDir));
+  std::vector<Entry> out;
   out.reserve(f->entries.size());
   for (const FolderEntry& fe : f->entries) {
     Entry e;
@@ -127,36 +127,47 @@ int ListHostDirectory(const std::string& hostDir, std::vector<Entry>& out, bool 
       out.push_back(Undescribed(*f, fe, uint8_t(kind)));
     }
   }
-  return kOk;
+  return {kOk, std::move(out)};
 }
 
-int FindEntries(const std::string& pattern, uint8_t mask, std::vector<Entry>& out,
-                bool withDetails) {
-  out.clear();
+Result<std::vector<Entry>> FindEntries(const std::string& pattern, uint8_t mask, bool withDetails) {
   DosPath p = Expand(pattern);
   if (p.parts.empty() || p.trailingSlash) {
     // A directory without a name part matches nothing, as DOS has it.
-    return ResolveDirectory(p, p.parts.size()).error;
+    return {ResolveDirectory(p, p.parts.size()).error};
   }
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
   Pattern pat = MakePattern(p.parts.back());
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
+  // The matches first, so that the list is made at its size in one go: in
+  // a folder of 100,000 entries it would otherwise be moved a dozen times
+  // as it grows.
+  struct Match {
+    const FolderEntry* fe;
+    uint8_t kind;
+  };
+  std::vector<Match> matches;
   for (const FolderEntry& fe : f->entries) {
     if (!Matches(pat, Folder::DosName(fe))) continue;
     const int kind = KindOf(dir, *f, fe);
     if (kind == kGone || !Passes(uint8_t(kind), mask)) continue;
+    matches.push_back({&fe, uint8_t(kind)});
+  }
+  std::vector<Entry> out;
+  out.reserve(matches.size());
+  for (const Match& m : matches) {
     Entry e;
     if (!withDetails)
-      out.push_back(Undescribed(*f, fe, uint8_t(kind)));
-    else if (Describe(dir, *f, fe, e) && Passes(e.attr, mask))
+      out.push_back(Undescribed(*f, *m.fe, m.kind));
+    else if (Describe(dir, *f, *m.fe, e) && Passes(e.attr, mask))
       out.push_back(std::move(e));
   }
   std::sort(out.begin(), out.end(),
             [](const Entry& a, const Entry& b) { return a.dosName < b.dosName; });
-  return kOk;
+  return {kOk, std::move(out)};
 }
 
-int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
+Result<Entry> FindFirst(const std::string& pattern, uint8_t mask) {
   DosPath p = Expand(pattern);
   if (!p.parts.empty() && !p.trailingSlash) {
     Pattern pat = MakePattern(p.parts.back());
@@ -164,24 +175,22 @@ int FindFirst(const std::string& pattern, uint8_t mask, Entry& out) {
     if (pat.exact) {
       // One name: one probe of the folder's names and one stat of the file.
       DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
-      if (!IsValidDosName(name)) return kFileNotFound;
+      if (!IsValidDosName(name)) return {kFileNotFound};
       DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
       const FolderEntry* fe = f->Find(name);
       Entry e;
-      if (!fe || !Describe(dir, *f, *fe, e) || !Passes(e.attr, mask)) return kFileNotFound;
-      out = std::move(e);
-      return kOk;
+      if (!fe || !Describe(dir, *f, *fe, e) || !Passes(e.attr, mask)) return {kFileNotFound};
+      return {kOk, std::move(e)};
     }
   }
-  std::vector<Entry> found;
-  if (int rc = FindEntries(pattern, mask, found, true)) return rc;
-  if (found.empty()) return kFileNotFound;
-  out = std::move(found.front());
-  return kOk;
+  DOS_TRY_ASSIGN(std::vector<Entry> found, FindEntries(pattern, mask, true));
+  if (found.empty()) return {kFileNotFound};
+  return {kOk, std::move(found.front())};
 }
 
-int ListNames(const std::string& directory, const std::vector<std::string>& patterns, uint8_t mask,
-              uint8_t required, std::vector<std::string>& out) {
+Result<std::vector<std::string>> ListNames(const std::string& directory,
+                                           const std::vector<std::string>& patterns, uint8_t mask,
+                                           uint8_t required) {
   DosPath p = Expand(directory);
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size()));
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
@@ -226,8 +235,7 @@ int ListNames(const std::string& directory, const std::vector<std::string>& patt
       if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     names.push_back(std::move(name));
   }
-  out = std::move(names);
-  return kOk;
+  return {kOk, std::move(names)};
 }
 
 Result<uint8_t> GetAttributes(const std::string& path) {

@@ -46,9 +46,10 @@ int ReadFileNames(const std::string& directory, const std::string& mask,
       plain.push_back(pattern);
       continue;
     }
-    std::vector<dos::Entry> found;
-    if (int rc = dos::FindEntries(FullFileName(directory, pattern), 0, found, false)) return rc;
-    for (dos::Entry& e : found) {
+    dos::Result<std::vector<dos::Entry>> found =
+        dos::FindEntries(FullFileName(directory, pattern), 0, false);
+    if (!found.ok()) return found.error;
+    for (dos::Entry& e : found.value) {
       if (e.attr & (dos::faDirectory | dos::faHidden | dos::faSysFile | dos::faVolumeID)) continue;
       names.push_back(dos::ascii::Lower(std::move(e.dosName)));
     }
@@ -56,13 +57,13 @@ int ReadFileNames(const std::string& directory, const std::string& mask,
   // Mask 0: ordinary, read-only and archive entries only; no hidden or
   // system files, no directories. A mask of no pattern still names the
   // directory: one that cannot be read is an error, as it is with a pattern.
-  std::vector<std::string> listed;
-  if (int rc = dos::ListNames(directory, plain, 0, 0, listed)) return rc;
+  dos::Result<std::vector<std::string>> listed = dos::ListNames(directory, plain, 0, 0);
+  if (!listed.ok()) return listed.error;
   if (names.empty()) {
-    out = std::move(listed);
+    out = std::move(listed.value);
     return dos::kOk;
   }
-  names.insert(names.end(), listed.begin(), listed.end());
+  names.insert(names.end(), listed.value.begin(), listed.value.end());
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   out = std::move(names);
@@ -92,9 +93,9 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
   if (directory.size() < 2 || directory[1] != ':') return dos::kPathNotFound;
   // Only the subdirectories, and no hidden or system ones: the search with
   // the directory bit asked for passes them alone with the bit required.
-  std::vector<std::string> subdirNames;
-  if (int rc = dos::ListNames(directory, {"*.*"}, dos::faDirectory, dos::faDirectory, subdirNames))
-    return rc;
+  dos::Result<std::vector<std::string>> subdirNames =
+      dos::ListNames(directory, {"*.*"}, dos::faDirectory, dos::faDirectory);
+  if (!subdirNames.ok()) return subdirNames.error;
 
   std::vector<DirectoryItem> items;
   const std::vector<std::string> parts = PathParts(directory);
@@ -107,7 +108,7 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
   items.back().picture = FolderPicture::Current;
 
   const int level = int(parts.size()) + 1;
-  for (std::string& name : subdirNames) {
+  for (std::string& name : subdirNames.value) {
     const std::string full = FullFileName(path, dos::ascii::Upper(name));
     items.push_back({std::move(name), full, level, FolderPicture::Closed});
   }

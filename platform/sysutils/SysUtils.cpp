@@ -76,9 +76,9 @@ int FileGetAttr(const std::string& name) {
 int32_t FileAge(const std::string& name) {
   // A pattern is not a file: "*.WAV" must not report the first match's age.
   if (name.empty() || HasWildcards(name)) return -1;
-  dos::Entry entry;
-  if (dos::FindFirst(dos::ExpandName(name), 0, entry) != dos::kOk) return -1;
-  return static_cast<int32_t>(entry.stamp);
+  const dos::Result<dos::Entry> entry = dos::FindFirst(dos::ExpandName(name), 0);
+  if (!entry.ok()) return -1;
+  return static_cast<int32_t>(entry.value.stamp);
 }
 
 void ChDir(const std::string& path) {

@@ -23,19 +23,18 @@ inline void MakeReadOnly(const std::string& hostPath) {
 // DOS names of the entries a search finds, in the order found.
 inline std::vector<std::string> FoundNames(const std::string& pattern, uint8_t mask,
                                            bool withDetails = true) {
-  std::vector<dos::Entry> entries;
-  int rc = dos::FindEntries(pattern, mask, entries, withDetails);
+  const dos::Result<std::vector<dos::Entry>> entries = dos::FindEntries(pattern, mask, withDetails);
   std::vector<std::string> names;
-  if (rc != 0) names.push_back("error " + std::to_string(rc));
-  for (const auto& e : entries) names.push_back(e.dosName);
+  if (!entries.ok()) names.push_back("error " + std::to_string(entries.error));
+  for (const auto& e : entries.value) names.push_back(e.dosName);
   return names;
 }
 
 // The DOS name of a host entry, as a listing of its directory shows it.
 inline std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
-  std::vector<dos::Entry> entries;
-  if (dos::ListHostDirectory(hostDir, entries, false) != 0) return "<listing failed>";
-  for (const auto& e : entries)
+  const dos::Result<std::vector<dos::Entry>> entries = dos::ListHostDirectory(hostDir, false);
+  if (!entries.ok()) return "<listing failed>";
+  for (const auto& e : entries.value)
     if (e.hostName == hostName) return e.dosName;
   return "<missing>";
 }

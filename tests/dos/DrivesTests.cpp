@@ -191,11 +191,10 @@ TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
   testsupport::TempDrives world("a=floppy,{root}/nodisk\nc=fixed,{root}/c\n");
   EXPECT_FALSE(dos::DriveReady('a'));
   EXPECT_TRUE(dos::DriveReady('c'));
-  std::vector<dos::Entry> entries;
   EXPECT_EQ(dos::ChangeDirectory("A:\\"), dos::kDriveNotReady);
   EXPECT_EQ(dos::ChangeDirectory("a:"), dos::kDriveNotReady);
   EXPECT_EQ(dos::ChangeDrive('a'), dos::kDriveNotReady);
-  EXPECT_EQ(dos::FindEntries("A:\\*.*", 0, entries), dos::kDriveNotReady);
+  EXPECT_EQ(dos::FindEntries("A:\\*.*", 0).error, dos::kDriveNotReady);
   EXPECT_EQ(dos::ResolveExisting("A:\\X.WAV").error, dos::kDriveNotReady);
   EXPECT_EQ(dos::CurrentDrive(), 'c');
   EXPECT_EQ(dos::ErrorText(dos::kDriveNotReady), "I/O error 21");

@@ -34,10 +34,9 @@ timespec FolderTime(const std::string& hostDir) {
 }
 
 std::vector<std::string> Names(const std::string& dir = "C:\\LIB") {
-  std::vector<std::string> out;
-  const int rc = dos::ListNames(dir, {"*.*"}, 0, 0, out);
-  if (rc != dos::kOk) out.assign(1, "error " + std::to_string(rc));
-  return out;
+  dos::Result<std::vector<std::string>> out = dos::ListNames(dir, {"*.*"}, 0, 0);
+  if (!out.ok()) return {"error " + std::to_string(out.error)};
+  return std::move(out.value);
 }
 
 class FolderSnapshots : public ::testing::Test {
@@ -227,10 +226,11 @@ TEST(FolderLeftovers, ADeadCopysSiblingIsNeverListedAndGoesAtTheFirstLook) {
   ASSERT_GE(writer, 0);
   dos::detail::HoldWriterLock(writer);
 
-  std::vector<dos::Entry> all;
-  ASSERT_EQ(dos::FindEntries("C:\\LIB\\*.*", dos::faAnyFile, all, false), dos::kOk);
-  ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].hostName, "ding.wav");
+  const dos::Result<std::vector<dos::Entry>> all =
+      dos::FindEntries("C:\\LIB\\*.*", dos::faAnyFile, false);
+  ASSERT_EQ(all.error, dos::kOk);
+  ASSERT_EQ(all.value.size(), 1u);
+  EXPECT_EQ(all.value[0].hostName, "ding.wav");
   EXPECT_FALSE(drives.Exists(dead.substr(drives.Root().size() + 1)));
   EXPECT_TRUE(drives.Exists(live.substr(drives.Root().size() + 1)));
   EXPECT_EQ(Names(), std::vector<std::string>{"ding.wav"});

@@ -148,9 +148,9 @@ class ListedFiles : public ::testing::Test {
   ListedFiles() { dir = world.MakeDir("c/a"); }
 
   std::vector<std::string> List() {
-    std::vector<std::string> out;
-    EXPECT_EQ(dos::ListNames("C:\\A", {"*.*"}, 0, 0, out), dos::kOk);
-    return out;
+    dos::Result<std::vector<std::string>> out = dos::ListNames("C:\\A", {"*.*"}, 0, 0);
+    EXPECT_EQ(out.error, dos::kOk);
+    return std::move(out.value);
   }
   // Another program adds a file, later than every file there.
   void AddLater(const std::string& name, const std::string& bytes) {

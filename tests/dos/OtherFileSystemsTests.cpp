@@ -80,15 +80,14 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 std::vector<std::string> Listed() {
-  std::vector<std::string> out;
-  const int rc = dos::ListNames("F:\\", {"*.*"}, 0, 0, out);
-  if (rc != dos::kOk) out.assign(1, "error " + std::to_string(rc));
-  return out;
+  dos::Result<std::vector<std::string>> out = dos::ListNames("F:\\", {"*.*"}, 0, 0);
+  if (!out.ok()) return {"error " + std::to_string(out.error)};
+  return std::move(out.value);
 }
 
 int64_t SizeOf(const std::string& dosName) {
-  dos::Entry e;
-  return dos::FindFirst("F:\\" + dosName, 0, e) == dos::kOk ? e.size : -1;
+  const dos::Result<dos::Entry> e = dos::FindFirst("F:\\" + dosName, 0);
+  return e.ok() ? e.value.size : -1;
 }
 
 struct Change {
@@ -227,9 +226,9 @@ TEST_F(ForeignFolder, ATrustedFolderIsReachedWithoutReadingItsParents) {
   Write(fuse.MountPoint() + "/sub/ding.wav", "d");
   auto listSub = [&](double seconds) {
     now = int64_t(seconds * 1e9);
-    std::vector<std::string> out;
-    EXPECT_EQ(dos::ListNames("F:\\SUB", {"*.*"}, 0, 0, out), dos::kOk);
-    EXPECT_EQ(out, std::vector<std::string>{"ding.wav"});
+    const dos::Result<std::vector<std::string>> out = dos::ListNames("F:\\SUB", {"*.*"}, 0, 0);
+    EXPECT_EQ(out.error, dos::kOk);
+    EXPECT_EQ(out.value, std::vector<std::string>{"ding.wav"});
   };
   listSub(100.0);
   listSub(102.1);
@@ -252,8 +251,7 @@ TEST_F(ForeignFolder, ATrustedFolderRenamedOrRemovedIsGoneAtTheNextLook) {
   Write(sub + "/ding.wav", "d");
   auto list = [&](double seconds) {
     now = int64_t(seconds * 1e9);
-    std::vector<std::string> out;
-    return dos::ListNames("F:\\SUB", {"*.*"}, 0, 0, out);
+    return dos::ListNames("F:\\SUB", {"*.*"}, 0, 0).error;
   };
   ASSERT_EQ(list(100.0), dos::kOk);
   ASSERT_EQ(list(102.1), dos::kOk);  // trusted from here on

@@ -42,9 +42,12 @@ TEST(DosAttributes, ComeFromTheKindModeBitsAndALeadingDot) {
       {"tofile", faArchive},
       {"todir", faDirectory},
   };
-  std::vector<dos::Entry> detailed, quick;
-  ASSERT_EQ(dos::ListHostDirectory(dir, detailed, true), 0);
-  ASSERT_EQ(dos::ListHostDirectory(dir, quick, false), 0);
+  dos::Result<std::vector<dos::Entry>> listed = dos::ListHostDirectory(dir, true);
+  ASSERT_EQ(listed.error, 0);
+  const std::vector<dos::Entry> detailed = std::move(listed.value);
+  listed = dos::ListHostDirectory(dir, false);
+  ASSERT_EQ(listed.error, 0);
+  const std::vector<dos::Entry> quick = std::move(listed.value);
   ASSERT_EQ(detailed.size(), std::size(cases));
   ASSERT_EQ(quick.size(), std::size(cases));
   for (const auto& c : cases) {
@@ -134,25 +137,27 @@ TEST(DosSearch, FindFirstGivesSizeAndStampOrFileNotFound) {
   world.MakeDir("c/f/dir.wav");
   struct timeval tv[2] = {{820000000, 0}, {826207510, 0}};
   ASSERT_EQ(utimes(file.c_str(), tv), 0);
-  dos::Entry e;
-  ASSERT_EQ(dos::FindFirst("C:\\F\\DING.WAV", 0, e), 0);
-  EXPECT_EQ(e.dosName, "DING.WAV");
-  EXPECT_EQ(e.hostName, "ding.wav");
-  EXPECT_EQ(e.size, 1234);
-  EXPECT_EQ(e.stamp, dos::PackTime(826207510));
-  EXPECT_EQ(e.attr, faArchive);
-  ASSERT_EQ(dos::FindFirst("C:\\F\\*.WAV", 0, e), 0);
-  EXPECT_EQ(e.dosName, "DING.WAV");
+  dos::Result<dos::Entry> e = dos::FindFirst("C:\\F\\DING.WAV", 0);
+  ASSERT_EQ(e.error, 0);
+  EXPECT_EQ(e.value.dosName, "DING.WAV");
+  EXPECT_EQ(e.value.hostName, "ding.wav");
+  EXPECT_EQ(e.value.size, 1234);
+  EXPECT_EQ(e.value.stamp, dos::PackTime(826207510));
+  EXPECT_EQ(e.value.attr, faArchive);
+  e = dos::FindFirst("C:\\F\\*.WAV", 0);
+  ASSERT_EQ(e.error, 0);
+  EXPECT_EQ(e.value.dosName, "DING.WAV");
 
   const std::string secret = dostest::DosNameOf(world.Host("c/f"), ".secret.wav");
-  EXPECT_EQ(dos::FindFirst("C:\\F\\" + secret, 0, e), dos::kFileNotFound);
-  EXPECT_EQ(dos::FindFirst("C:\\F\\" + secret, faHidden, e), 0);
-  EXPECT_EQ(dos::FindFirst("C:\\F\\DIR.WAV", 0, e), dos::kFileNotFound);
-  EXPECT_EQ(dos::FindFirst("C:\\F\\DIR.WAV", dos::faAnyFile, e), 0);
-  EXPECT_EQ(e.attr, faDirectory);
-  EXPECT_EQ(dos::FindFirst("C:\\F\\MISSING.WAV", dos::faAnyFile, e), dos::kFileNotFound);
-  EXPECT_EQ(dos::FindFirst("C:\\F\\*.MP3", dos::faAnyFile, e), dos::kFileNotFound);
-  EXPECT_EQ(dos::FindFirst("C:\\NODIR\\X.WAV", dos::faAnyFile, e), dos::kPathNotFound);
+  EXPECT_EQ(dos::FindFirst("C:\\F\\" + secret, 0).error, dos::kFileNotFound);
+  EXPECT_EQ(dos::FindFirst("C:\\F\\" + secret, faHidden).error, 0);
+  EXPECT_EQ(dos::FindFirst("C:\\F\\DIR.WAV", 0).error, dos::kFileNotFound);
+  e = dos::FindFirst("C:\\F\\DIR.WAV", dos::faAnyFile);
+  EXPECT_EQ(e.error, 0);
+  EXPECT_EQ(e.value.attr, faDirectory);
+  EXPECT_EQ(dos::FindFirst("C:\\F\\MISSING.WAV", dos::faAnyFile).error, dos::kFileNotFound);
+  EXPECT_EQ(dos::FindFirst("C:\\F\\*.MP3", dos::faAnyFile).error, dos::kFileNotFound);
+  EXPECT_EQ(dos::FindFirst("C:\\NODIR\\X.WAV", dos::faAnyFile).error, dos::kPathNotFound);
 }
 
 }  // namespace

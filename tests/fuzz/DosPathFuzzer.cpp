@@ -143,9 +143,10 @@ bool IsAllowed(int rc, std::initializer_list<int> codes) {
 // The DOS name the listing gives a host entry.
 std::string ListedName(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
-  std::vector<dos::Entry> entries;
-  if (dos::ListHostDirectory(hostPath.substr(0, slash), entries, false) != dos::kOk) return {};
-  for (const dos::Entry& e : entries)
+  const dos::Result<std::vector<dos::Entry>> entries =
+      dos::ListHostDirectory(hostPath.substr(0, slash), false);
+  if (!entries.ok()) return {};
+  for (const dos::Entry& e : entries.value)
     if (e.hostName == hostPath.substr(slash + 1)) return e.dosName;
   return {};
 }
@@ -237,8 +238,10 @@ void CheckParts(const std::string& name) {
 }
 
 void CheckSearch(const std::string& name) {
-  std::vector<dos::Entry> found;
-  if (dos::FindEntries(name, dos::faAnyFile, found, false) != dos::kOk) return;
+  const dos::Result<std::vector<dos::Entry>> searched =
+      dos::FindEntries(name, dos::faAnyFile, false);
+  if (!searched.ok()) return;
+  const std::vector<dos::Entry>& found = searched.value;
   for (size_t i = 1; i < found.size(); ++i)
     fuzz::Check(found[i - 1].dosName < found[i].dosName, "search results not sorted by DOS name",
                 fuzz::Quote(name));
@@ -252,9 +255,8 @@ int FuzzDosPathOne(const uint8_t* data, size_t size) {
   dos::Reset();
   // The program lists directories before it names their entries; listing
   // hands out the aliases that a create may turn back into long names.
-  std::vector<dos::Entry> listed;
-  dos::FindEntries("C:\\SOUNDS\\*.*", dos::faAnyFile, listed, false);
-  dos::FindEntries("C:\\*.*", dos::faAnyFile, listed, false);
+  (void)dos::FindEntries("C:\\SOUNDS\\*.*", dos::faAnyFile, false);
+  (void)dos::FindEntries("C:\\*.*", dos::faAnyFile, false);
   std::vector<std::string> fields;
   std::string name;
   if (fuzz::SplitFields(data, size, 1, fields, name) && !fields[0].empty()) {

@@ -113,8 +113,9 @@ TEST(SndNames, AreResolvedThroughTheDosView) {
   testsupport::TempDrives drives;
   ASSERT_TRUE(testsupport::WriteWav(drives.Host("c/My Long Drum Loop.wav"),
                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000 * 30));
-  std::vector<dos::Entry> entries;
-  ASSERT_EQ(dos::FindEntries("C:\\*.WAV", 0, entries), 0);
+  const dos::Result<std::vector<dos::Entry>> found = dos::FindEntries("C:\\*.WAV", 0);
+  ASSERT_EQ(found.error, 0);
+  const std::vector<dos::Entry>& entries = found.value;
   ASSERT_EQ(entries.size(), 1u);
   const std::string alias = "c:\\" + entries[0].dosName;
   for (std::string name : {alias, std::string("c:/") + entries[0].dosName}) {

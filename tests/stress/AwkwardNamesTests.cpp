@@ -42,10 +42,10 @@ std::vector<NameCase> AwkwardNames() {
 
 // The listed (lower-case DOS) name of every host name of a folder.
 std::map<std::string, std::string> ListedNames(const std::string& hostDir) {
-  std::vector<dos::Entry> entries;
-  EXPECT_EQ(dos::ListHostDirectory(hostDir, entries, false), dos::kOk);
+  const dos::Result<std::vector<dos::Entry>> entries = dos::ListHostDirectory(hostDir, false);
+  EXPECT_EQ(entries.error, dos::kOk);
   std::map<std::string, std::string> out;
-  for (const dos::Entry& e : entries) out[e.hostName] = dos::ascii::Lower(e.dosName);
+  for (const dos::Entry& e : entries.value) out[e.hostName] = dos::ascii::Lower(e.dosName);
   return out;
 }
 

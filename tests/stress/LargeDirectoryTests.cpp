@@ -104,10 +104,10 @@ TEST_F(StressTest, ThousandsOfLongNamesOfOnePrefixEachGetTheirOwnAlias) {
 
   // Each alias names its own file: the DOS view's own table of the folder
   // gives the marked files' aliases, and each one reads back that file.
-  std::vector<dos::Entry> entries;
-  ASSERT_EQ(dos::ListHostDirectory(dir, entries, false), dos::kOk);
+  const dos::Result<std::vector<dos::Entry>> entries = dos::ListHostDirectory(dir, false);
+  ASSERT_EQ(entries.error, dos::kOk);
   std::map<std::string, std::string> aliasOf;
-  for (const dos::Entry& e : entries) aliasOf[e.hostName] = dos::ascii::Lower(e.dosName);
+  for (const dos::Entry& e : entries.value) aliasOf[e.hostName] = dos::ascii::Lower(e.dosName);
   for (int i : marked) {
     const std::string alias = aliasOf[Numbered("Drum Loop %05d.wav", i)];
     SCOPED_TRACE(alias);

@@ -9,9 +9,9 @@
 namespace testsupport {
 
 std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
-  std::vector<dos::Entry> entries;
-  dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
-  for (const auto& e : entries)
+  const dos::Result<std::vector<dos::Entry>> entries =
+      dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile);
+  for (const auto& e : entries.value)
     if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
   ADD_FAILURE() << "no DOS name for " << hostName;
   return "";

@@ -31,9 +31,9 @@ class SysUtilsFiles : public ::testing::Test {
   }
   // The DOS name the view gives a host name in a directory.
   std::string AliasOf(const std::string& dosDir, const std::string& hostName) {
-    std::vector<dos::Entry> entries;
-    dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile, entries);
-    for (const auto& e : entries)
+    const dos::Result<std::vector<dos::Entry>> entries =
+        dos::FindEntries(dosDir + "\\*.*", dos::faAnyFile);
+    for (const auto& e : entries.value)
       if (e.hostName == hostName) return dosDir + "\\" + e.dosName;
     ADD_FAILURE() << "no alias for " << hostName;
     return "";

@@ -54,8 +54,7 @@ TEST(BusyPointer, TheDosViewTellsOfEveryReading) {
   drives.WriteFile("c/lib/ding.wav", "d");
   std::vector<bool> told;
   dos::SetFolderReadingObserver([&](bool reading) { told.push_back(reading); });
-  std::vector<std::string> names;
-  EXPECT_EQ(dos::ListNames("C:\\LIB", {"*.*"}, 0, 0, names), dos::kOk);
+  EXPECT_EQ(dos::ListNames("C:\\LIB", {"*.*"}, 0, 0).error, dos::kOk);
   dos::SetFolderReadingObserver(nullptr);
   ASSERT_FALSE(told.empty());
   for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i % 2 == 0) << i;
