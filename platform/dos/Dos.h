@@ -1,10 +1,13 @@
 // The DOS view of the host: drive letters, 8.3 names, attributes, paths,
 // directory search and time stamps, on plain POSIX calls.
 //
-// Every routine that can fail returns a DOS error code (kOk on success), or
-// a Result that carries the code beside what it makes; the layers above turn
-// the code into their own exceptions or results. Nothing
-// here knows about windows, sound or the program.
+// One error rule: every routine that can fail returns a Result when it makes
+// something (the DOS error code beside what it made) and an ErrorCode when
+// it only succeeds or fails (kOk on success), both never to be dropped;
+// nothing comes back through an out-parameter. Questions (DriveReady,
+// IsValidDosName, ...) answer with a bool. The layers above turn the codes
+// into their own exceptions or results. Nothing here knows about windows,
+// sound or the program.
 #pragma once
 
 #include <cstdint>
@@ -106,11 +109,11 @@ char CurrentDrive();
 // DOS path: "C:\SOUNDS", or "C:\" at a root.
 std::string CurrentDirectory(char drive = 0);
 // Enters a directory, as ChDir does: a drive in the path also becomes the
-// current drive. Returns 0 or the DOS error code (a drive without its medium
-// gives kDriveNotReady, a missing directory kPathNotFound).
-int ChangeDirectory(const std::string& path);
+// current drive. A drive without its medium gives kDriveNotReady, a missing
+// directory kPathNotFound.
+[[nodiscard]] ErrorCode ChangeDirectory(const std::string& path);
 // Makes a drive current without changing its directory.
-int ChangeDrive(char drive);
+[[nodiscard]] ErrorCode ChangeDrive(char drive);
 
 // --- The user's actions ---------------------------------------------------
 
@@ -253,7 +256,7 @@ Result<int> OpenFile(const std::string& path, int mode);
 // name reaches it).
 Result<int> CreateFile(const std::string& path);
 // Closes a descriptor from OpenFile or CreateFile and releases its share lock.
-int CloseFile(int fd);
+[[nodiscard]] ErrorCode CloseFile(int fd);
 // Whether a host file (by device and inode) is held with kShareDenyWrite.
 bool IsHeldAgainstWriters(const std::string& hostPath);
 
@@ -294,13 +297,13 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
 // deletes its source next); a copy that replaces nothing and deletes
 // nothing can do without. A target that did not exist when the replacement
 // began and exists now is kept, and the commit fails with kAccessDenied.
-int CommitReplacement(int fd, bool durable = true);
-int AbandonReplacement(int fd);
+[[nodiscard]] ErrorCode CommitReplacement(int fd, bool durable = true);
+[[nodiscard]] ErrorCode AbandonReplacement(int fd);
 
 // Renames; never replaces an existing entry, never crosses drives.
-int RenameEntry(const std::string& from, const std::string& to);
+[[nodiscard]] ErrorCode RenameEntry(const std::string& from, const std::string& to);
 // Deletes a file; a read-only file or a directory is refused.
-int DeleteEntry(const std::string& path);
+[[nodiscard]] ErrorCode DeleteEntry(const std::string& path);
 
 // Hooks for tests: what only a test calls, to steer or watch the DOS view,
 // lives in dos::testing under a plain name, is declared once here and is

@@ -409,7 +409,7 @@ std::string CurrentDirectory(char drive) {
   return out;
 }
 
-int ChangeDirectory(const std::string& path) {
+ErrorCode ChangeDirectory(const std::string& path) {
   if (path.empty()) return kPathNotFound;
   DosPath p = Expand(path);
   DOS_TRY(ResolveDirectory(p, p.parts.size()));
@@ -420,7 +420,7 @@ int ChangeDirectory(const std::string& path) {
   return kOk;
 }
 
-int ChangeDrive(char drive) {
+ErrorCode ChangeDrive(char drive) {
   const DriveState* ds = FindDriveState(drive);
   if (!ds) return kInvalidDrive;
   if (!IsHostDirectory(ds->drive.hostRoot)) return kDriveNotReady;

@@ -178,7 +178,7 @@ Result<int> CreateFile(const std::string& path) {
   return {kOk, got};
 }
 
-int CloseFile(int fd) {
+ErrorCode CloseFile(int fd) {
   {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = OpenFiles().find(fd);
@@ -210,7 +210,8 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
 namespace {
 
 // rename(2) that never replaces, for file systems without RENAME_NOREPLACE.
-ErrorCode RenameNoReplaceFallback(const std::string& from, const std::string& to, bool isDir) {
+[[nodiscard]] ErrorCode RenameNoReplaceFallback(const std::string& from, const std::string& to,
+                                                bool isDir) {
   if (!isDir) {
     if (link(from.c_str(), to.c_str()) == 0) {
       if (unlink(from.c_str()) != 0) {
@@ -230,7 +231,8 @@ ErrorCode RenameNoReplaceFallback(const std::string& from, const std::string& to
 }
 
 // rename(2) that never replaces.
-ErrorCode RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
+[[nodiscard]] ErrorCode RenameNoReplace(const std::string& from, const std::string& to,
+                                        bool isDir) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
   const int err = errno;
   if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
@@ -382,7 +384,7 @@ namespace {
 // folder removes). Under a new name it is linked without replacing
 // anything, and an entry it takes the place of under another name goes only
 // after: a crash between leaves both, never neither.
-ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
+[[nodiscard]] ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
   const std::string dir = DirectoryOfHost(r.targetPath);
   const bool inPlace = replacing && r.replacedPath == r.targetPath;
   if (inPlace) {
@@ -412,7 +414,7 @@ ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
 
 }  // namespace
 
-int CommitReplacement(int fd, bool durable) {
+ErrorCode CommitReplacement(int fd, bool durable) {
   OpenRecord r;
   {
     std::lock_guard<std::mutex> lock(g_filesMutex);
@@ -453,7 +455,7 @@ int CommitReplacement(int fd, bool durable) {
   return kOk;
 }
 
-int AbandonReplacement(int fd) {
+ErrorCode AbandonReplacement(int fd) {
   OpenRecord r;
   {
     std::lock_guard<std::mutex> lock(g_filesMutex);
@@ -477,7 +479,7 @@ void ForceNamedReplacements(bool on) {
 }
 }  // namespace testing
 
-int RenameEntry(const std::string& from, const std::string& to) {
+ErrorCode RenameEntry(const std::string& from, const std::string& to) {
   DosPath src = Expand(from);
   DosPath dst = Expand(to);
   if (src.parts.empty() || dst.parts.empty()) return kAccessDenied;  // a drive's root
@@ -508,7 +510,7 @@ int RenameEntry(const std::string& from, const std::string& to) {
   return rc;
 }
 
-int DeleteEntry(const std::string& path) {
+ErrorCode DeleteEntry(const std::string& path) {
   DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
   if (Expand(path).parts.empty()) return kAccessDenied;
   struct stat st;

@@ -18,7 +18,7 @@
 
 namespace dos::detail {
 
-// --- Early returns ----------------------------------------------------------
+// --- Early returns --------------------------------------------------------
 //
 // Every routine here returns an ErrorCode or a Result, and most of them fail
 // as soon as a routine they call fails, with its code. These two hand that
@@ -325,12 +325,8 @@ bool LastResolved(const DosPath& path, size_t count, std::string& hostDir);
 // drive whose root holds it (longest root wins); "" when none does.
 std::string DosPathOfHost(const std::string& realHostPath);
 
-// --- Attributes and errors ------------------------------------------------
+// --- Attributes -----------------------------------------------------------
 
 uint8_t AttributesOf(const struct stat& st, std::string_view hostName);
-// A code from a routine that returns a plain int.
-inline ErrorCode AsError(int code) {
-  return static_cast<ErrorCode>(code);
-}
 
 }  // namespace dos::detail

@@ -149,7 +149,8 @@ bool CommitReplacement(HFILE file, bool durable) {
 }
 
 void AbandonReplacement(HFILE file) {
-  dos::AbandonReplacement(file);
+  // It fails only for a handle that is no replacement: nothing to drop.
+  (void)dos::AbandonReplacement(file);
 }
 
 int LastFileError() {

@@ -142,7 +142,7 @@ bool ReplaceFile(const std::string& dosPath, const std::string& bytes) {
   const dos::Result<int> file = dos::CreateReplacement(dosPath);
   if (!file.ok()) return false;
   if (!WriteAll(file.value, bytes)) {
-    dos::AbandonReplacement(file.value);
+    (void)dos::AbandonReplacement(file.value);
     return false;
   }
   return dos::CommitReplacement(file.value, true) == dos::kOk;

@@ -132,9 +132,11 @@ TEST_F(FolderSnapshots, TheProgramsOwnChangesAreSeenAtOnce) {
   auto copyTo = [](const std::string& name) {
     const dos::Result<int> fd = dos::CreateReplacement(name);
     if (!fd.ok()) return int(fd.error);
-    if (write(fd.value, "copy", 4) != 4)
-      return dos::AbandonReplacement(fd.value), int(dos::kDiskFull);
-    return dos::CommitReplacement(fd.value, false);
+    if (write(fd.value, "copy", 4) != 4) {
+      (void)dos::AbandonReplacement(fd.value);
+      return int(dos::kDiskFull);
+    }
+    return int(dos::CommitReplacement(fd.value, false));
   };
   const Case cases[] = {
       {"rename",
@@ -145,7 +147,7 @@ TEST_F(FolderSnapshots, TheProgramsOwnChangesAreSeenAtOnce) {
       {"create",
        [] {
          const dos::Result<int> fd = dos::CreateFile("C:\\LIB\\Fresh.wav");
-         if (fd.ok()) dos::CloseFile(fd.value);
+         if (fd.ok()) (void)dos::CloseFile(fd.value);
          return int(fd.error);
        },
        {"chime.wav", "ding.wav", "fresh.wav"}},

@@ -722,7 +722,7 @@ TEST(FileOpsCopyKilled, TheNextCopyRemovesTheSiblingAKilledCopyLeft) {
     struct Live {
       dos::Result<int> replacement;
       ~Live() {
-        if (replacement.ok()) dos::AbandonReplacement(replacement.value);
+        if (replacement.ok()) (void)dos::AbandonReplacement(replacement.value);
       }
     } live;
     dos::testing::ForceNamedReplacements(true);

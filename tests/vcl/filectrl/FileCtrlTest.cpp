@@ -184,7 +184,7 @@ TEST_F(FileCtrlWidgetTest, FileListRereadOfAVanishedDirectoryKeepsTheListAndRais
 
 TEST_F(FileCtrlWidgetTest, FileListRereadEntersItsDirectoryAgain) {
   TFileListBox* list = NewFileList();
-  dos::ChangeDirectory("d:\\waves");
+  ASSERT_EQ(dos::ChangeDirectory("d:\\waves"), 0);
   drives_.WriteFile("c/sounds/gamma.wav", "g");
   list->Update();
   EXPECT_EQ(dos::CurrentDirectory(), "C:\\SOUNDS");
