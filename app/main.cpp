@@ -8,11 +8,14 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
 
 int main(int argc, char** argv) {
+  // Every warning of the libraries below starts with it.
+  diagnostics::SetProgramName("belvane");
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.
