@@ -1,6 +1,5 @@
 // The program entry: the command line, the platform's start-up checks, the
 // title, the four windows in their fixed order and the event loop.
-#include <cstdio>
 #include <string>
 
 #include "belvane/Version.h"
@@ -34,7 +33,7 @@ int main(int argc, char** argv) {
       std::string line = problem;
       for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-      std::fprintf(stderr, "belvane: %s\n", line.c_str());
+      diagnostics::Warn("%s", line.c_str());
       Application->SetTitle("Belvane version " BELVANE_VERSION);
       Application->ShowStartFailure(problem);
       return 2;

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/IniText.h"
 #include "platform/dos/Internal.h"
@@ -77,16 +77,15 @@ class LineWarnings {
   ~LineWarnings() {
     if (count_ <= kShown) return;
     const size_t rest = count_ - kShown;
-    std::fprintf(stderr, "belvane: %s: ... and %zu more malformed line%s skipped\n",
-                 iniPath_.c_str(), rest, rest == 1 ? "" : "s");
+    diagnostics::Warn("%s: ... and %zu more malformed line%s skipped", iniPath_.c_str(), rest,
+                      rest == 1 ? "" : "s");
   }
   LineWarnings(const LineWarnings&) = delete;
   LineWarnings& operator=(const LineWarnings&) = delete;
 
   void Line(size_t line, const std::string& what) {
     if (++count_ > kShown) return;
-    std::fprintf(stderr, "belvane: %s, line %zu: %s; line skipped\n", iniPath_.c_str(), line,
-                 what.c_str());
+    diagnostics::Warn("%s, line %zu: %s; line skipped", iniPath_.c_str(), line, what.c_str());
   }
 
  private:
@@ -190,12 +189,10 @@ void ReadIni(Table& t) {
   // none: the program starts on its defaults and says why.
   const SettingsFile file = ReadSettingsFile(t.iniPath);
   if (!file.Read() && file.state != SettingsFile::State::Missing)
-    std::fprintf(stderr, "belvane: %s %s; using c: at /\n", t.iniPath.c_str(),
-                 file.Problem().c_str());
+    diagnostics::Warn("%s %s; using c: at /", t.iniPath.c_str(), file.Problem().c_str());
   const bool sawDrives = file.Read() && ReadTable(t, file.text);
   if (t.drives.empty()) {
-    if (sawDrives)
-      std::fprintf(stderr, "belvane: %s names no usable drive; using c: at /\n", t.iniPath.c_str());
+    if (sawDrives) diagnostics::Warn("%s names no usable drive; using c: at /", t.iniPath.c_str());
     DriveState s;
     s.drive.letter = 'c';
     s.drive.kind = DriveKind::Fixed;
@@ -323,8 +320,8 @@ void ComputeWindowsDir(Table& t) {
     // A read-only home or a full disk is no reason not to start: there is
     // no Windows directory then, so the settings read as their defaults and
     // a write fails with the program's own message.
-    std::fprintf(stderr, "belvane: the settings folder %s could not be created: %s\n",
-                 config.c_str(), std::strerror(err));
+    diagnostics::Warn("the settings folder %s could not be created: %s", config.c_str(),
+                      std::strerror(err));
     return;
   }
   std::string dos = DosPathOfHost(RealPath(config));

@@ -2,9 +2,9 @@
 // request), closed with SDL's audio when none came for a while, dropped
 // when the driver loses it (SdlSoundEngine.h).
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/sound/AlsaMessages.h"
 #include "platform/sound/SdlSoundEngine.h"
 #include "platform/sound/SdlSoundSink.h"
@@ -76,7 +76,7 @@ std::string NoOutputReason(const std::string& driver, const std::string& chosen,
 
 void ReportOnce(const std::string& why) {
   static std::atomic<bool> told{false};
-  if (!told.exchange(true)) std::fprintf(stderr, "belvane: no sound output: %s\n", why.c_str());
+  if (!told.exchange(true)) diagnostics::Warn("no sound output: %s", why.c_str());
 }
 
 void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {

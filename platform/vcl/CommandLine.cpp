@@ -17,6 +17,7 @@
 
 #include "Forms.h"
 #include "HostPlace.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
@@ -185,7 +186,7 @@ void TApplication::ResolveStartPath() {
   if (!startProblem_.empty()) {
     // Also for a terminal: the box may be behind other windows, or never
     // shown when the program cannot open its window.
-    std::fprintf(stderr, "%s: %s\n", kProgram, startProblem_.c_str());
+    diagnostics::Warn("%s", startProblem_.c_str());
     startProblem_ += ".";
   }
 }

@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "VclQt.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ bool PlatformUsable(const QString& name) {
 }
 
 [[noreturn]] void NoDisplay(const std::string& why) {
-  std::fprintf(stderr, "belvane: no display found (%s); start it from a desktop session\n",
-               why.c_str());
+  diagnostics::Warn("no display found (%s); start it from a desktop session", why.c_str());
   std::exit(1);
 }
 

@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -30,6 +29,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "VclQt.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 using namespace vcl::detail;
 
@@ -377,8 +377,7 @@ bool StartScreenReport(const std::string& path) {
   if (!qApp) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    std::fprintf(stderr, "belvane: cannot write the screen report %s: %s\n", path.c_str(),
-                 std::strerror(errno));
+    diagnostics::Warn("cannot write the screen report %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   // A second start (the next widget test) reports into its own file.

@@ -10,12 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/IniText.h"
@@ -101,7 +101,7 @@ std::string DosPathOf(const std::string& fileName) {
 // FIFO, a file past the size limit) is told on standard error; the caller
 // then does what it does with a file it cannot read or write.
 void Warn(const std::string& hostPath, const std::string& problem, const char* outcome) {
-  std::fprintf(stderr, "belvane: %s %s; %s\n", hostPath.c_str(), problem.c_str(), outcome);
+  diagnostics::Warn("%s %s; %s", hostPath.c_str(), problem.c_str(), outcome);
 }
 
 constexpr const char* kReadOutcome = "its settings read as their defaults";
