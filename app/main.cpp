@@ -15,6 +15,9 @@
 int main(int argc, char** argv) {
   // Every warning of the libraries below starts with it.
   diagnostics::SetProgramName("belvane");
+  // Its sounds carry the name to the sound server; set while no other
+  // thread runs.
+  sound::IdentifySoundStreams();
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

@@ -17,6 +17,7 @@
 
 #include "bench/support/Child.h"
 #include "fileops/FileOps.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int Measure(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   if (argc == 4 && std::strcmp(argv[1], "copy") == 0) return Copy(argv[2], argv[3]);
   if (argc >= 3 && std::strcmp(argv[1], "measure") == 0) return Measure(argv + 2);
   std::fprintf(stderr, "usage: %s copy SOURCE DEST | measure PROGRAM [ARG...]\n", argv[0]);

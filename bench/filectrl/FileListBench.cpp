@@ -16,6 +16,7 @@
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"
@@ -115,6 +116,8 @@ BENCHMARK(BM_FileListSetDirectory)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application->Initialize();
   benchmark::Initialize(&argc, argv);

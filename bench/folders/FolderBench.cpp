@@ -52,6 +52,7 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/FileCtrl.h"
@@ -350,6 +351,8 @@ double PlayMs(int row, int other) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (argc >= 2 && std::strcmp(argv[1], "--program-child") == 0) return ProgramChild(false);

@@ -15,6 +15,7 @@
 #include "bench/support/BenchWorld.h"
 #include "bench/support/Figures.h"
 #include "bench/support/FindSort.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 
 namespace {
@@ -150,6 +151,8 @@ class FigureReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   benchmark::Initialize(&argc, argv);
   bench::Figures figures;
   if (!SetUpWorld()) {

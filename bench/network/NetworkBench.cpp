@@ -59,6 +59,7 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/FileCtrl.h"
@@ -459,6 +460,8 @@ int PositiveArg(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (argc >= 2 && std::strcmp(argv[1], "--program-child") == 0) return ProgramChild();

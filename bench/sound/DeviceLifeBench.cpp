@@ -29,6 +29,7 @@
 #include "bench/support/Figures.h"
 #include "bench/support/Playing.h"
 #include "bench/support/Samples.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "tests/support/WavFiles.h"
@@ -131,6 +132,8 @@ void PrintRow(const char* label, const Round& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   int idleSeconds = 10;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);

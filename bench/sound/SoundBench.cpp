@@ -30,6 +30,7 @@
 #include "bench/support/Figures.h"
 #include "bench/support/Playing.h"
 #include "bench/support/Samples.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 
@@ -160,6 +161,8 @@ Memory MeasureMemory(const std::string& dosName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program names itself: its settings folder and warnings go by it.
+  diagnostics::SetProgramName("belvane");
   uint64_t bigMiB = 1024;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--big-mib") bigMiB = std::strtoull(argv[i + 1], nullptr, 10);

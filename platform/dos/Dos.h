@@ -79,10 +79,10 @@ struct Drive {
 
 // --- The drive table and the current directories -------------------------
 
-// Reads $XDG_CONFIG_HOME/belvane/drives.ini (default ~/.config/belvane) the
-// first time any routine here needs the drive table. Reset() forgets the
-// table and every current directory so the next use reads them again (tests
-// point XDG_CONFIG_HOME elsewhere, then call it).
+// Reads drives.ini in the settings folder (SettingsFolder()) the first time
+// any routine here needs the drive table. Reset() forgets the table and
+// every current directory so the next use reads them again (tests point
+// XDG_CONFIG_HOME elsewhere, then call it).
 void Reset();
 
 // The drives in letter order.
@@ -92,8 +92,9 @@ const Drive* FindDrive(char letter);
 // Whether the drive's medium is there (its host root exists as a directory).
 bool DriveReady(char letter);
 
-// The platform's settings folder on the host: $XDG_CONFIG_HOME/belvane, or
-// ~/.config/belvane (the home folder from the password database when HOME
+// The platform's settings folder on the host, named after the program
+// (diagnostics::ProgramName()): $XDG_CONFIG_HOME/<program>, or
+// ~/.config/<program> (the home folder from the password database when HOME
 // is unset). Created 0700, with any missing parents, when it is needed.
 std::string SettingsFolder();
 // The Windows directory as a DOS path ("C:\WINDOWS"), created on the host

@@ -49,8 +49,8 @@ std::string HomeDir() {
 
 std::string ConfigDir() {
   const char* xdg = getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/belvane";
-  return HomeDir() + "/.config/belvane";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + diagnostics::ProgramName();
+  return HomeDir() + "/.config/" + diagnostics::ProgramName();
 }
 
 std::string NormalizeRoot(const std::string& root) {

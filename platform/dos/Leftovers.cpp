@@ -22,11 +22,19 @@
 #include <random>
 #include <vector>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace dos::detail {
 
 namespace {
 
-constexpr std::string_view kSuffix = ".belvane-partial";
+// ".<program>-partial": the program's own, so that no other program's
+// files are taken for its leftovers. Worked out once: the program names
+// itself before it reads or writes any folder.
+std::string_view Suffix() {
+  static const std::string suffix = "." + diagnostics::ProgramName() + "-partial";
+  return suffix;
+}
 constexpr size_t kRandomLetters = 8;
 // The target's part of the name: whatever the target's length, the sibling
 // stays within a host name's 255 bytes.
@@ -73,10 +81,11 @@ void RemoveIfAbandoned(int dirFd, const char* name) {
 }  // namespace
 
 bool IsReplacementSiblingName(std::string_view hostName) {
-  const size_t fixed = 1 + 1 + kRandomLetters + kSuffix.size();  // ".", "~", letters, suffix
+  const std::string_view suffix = Suffix();
+  const size_t fixed = 1 + 1 + kRandomLetters + suffix.size();  // ".", "~", letters, suffix
   if (hostName.size() < fixed + 1 || hostName[0] != '.') return false;
-  if (hostName.substr(hostName.size() - kSuffix.size()) != kSuffix) return false;
-  const size_t lettersAt = hostName.size() - kSuffix.size() - kRandomLetters;
+  if (hostName.substr(hostName.size() - suffix.size()) != suffix) return false;
+  const size_t lettersAt = hostName.size() - suffix.size() - kRandomLetters;
   if (hostName[lettersAt - 1] != '~') return false;
   for (size_t i = lettersAt; i < lettersAt + kRandomLetters; ++i)
     if (!IsLetterOrDigit(hostName[i])) return false;
@@ -91,7 +100,7 @@ std::string NewReplacementSiblingName(std::string_view targetName) {
   name += CutName(targetName, kTargetPart);
   name += '~';
   for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-  name += kSuffix;
+  name += Suffix();
   return name;
 }
 

@@ -2,7 +2,7 @@
 // has no unnamed files, and what a program that died while writing one left
 // behind. Internal to platform/dos.
 //
-// A sibling is named ".<target>~XXXXXXXX.belvane-partial" (the target's name
+// A sibling is named ".<target>~XXXXXXXX.<program>-partial" (the target's name
 // cut to 200 bytes, eight letters or digits), hidden and within a host
 // name's 255 bytes. Its writer holds an open file description lock on it
 // (fcntl F_OFD_SETLK) from the moment it exists until it is renamed or

@@ -37,6 +37,12 @@ class SoundSink {
 // closes again, as it does after every sound; the next play opens it anew.
 // Nothing happens when the device is open already.
 void PrepareSound();
+// Tells the sound server whose the sounds are: the program's name
+// (diagnostics::ProgramName()) is the streams' application id and icon.
+// It goes through the environment, which the server's client library reads
+// when the device opens: called once at start, after the program names
+// itself and before any thread runs that could read the environment.
+void IdentifySoundStreams();
 
 // When the most recent play on the SDL2 device was accepted, got its first
 // samples to the device and waited for the device to open.

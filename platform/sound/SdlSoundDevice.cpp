@@ -16,28 +16,6 @@ namespace {
 // Device period in frames.
 constexpr int kDeviceFrames = 1024;
 
-// Who the stream belongs to, for the sound server: the application id and
-// icon of the desktop entry, so the desktop's mixer shows the stream with
-// the program's icon and keeps a volume for it alone. No media role is given
-// to PulseAudio: its alert role ("event") would put the stream under the
-// desktop's alert-sound volume, and any other role shares one volume with
-// every program of that role; without one, the server keeps the volume by
-// the application id. The PulseAudio client library reads these from the
-// environment (SDL hands it only the names); PipeWire's reads its own
-// variable. Set before main, while no other thread could read the
-// environment, and only where the user has not chosen properties.
-const bool kStreamIdentity = [] {
-  bool ok = true;
-  if (!std::getenv("PULSE_PROP")) {
-    ok = setenv("PULSE_PROP_application.id", "belvane", 0) == 0 && ok;
-    ok = setenv("PULSE_PROP_application.icon_name", "belvane", 0) == 0 && ok;
-  }
-  ok = setenv("PIPEWIRE_PROPS", "{ application.id = belvane application.icon-name = belvane }",
-              0) == 0 &&
-       ok;
-  return ok;
-}();
-
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -47,6 +25,27 @@ std::string Lower(std::string text) {
 std::atomic<bool> namesStreamsAlways{false};
 
 }  // namespace
+
+// Who the stream belongs to, for the sound server: the application id and
+// icon of the desktop entry (both the program's name), so the desktop's
+// mixer shows the stream with the program's icon and keeps a volume for it
+// alone. No media role is given to PulseAudio: its alert role ("event")
+// would put the stream under the desktop's alert-sound volume, and any
+// other role shares one volume with every program of that role; without
+// one, the server keeps the volume by the application id. The PulseAudio
+// client library reads these from the environment (SDL hands it only the
+// names); PipeWire's reads its own variable. Only where the user has not
+// chosen properties.
+void IdentifyStreams() {
+  const std::string name = diagnostics::ProgramName();
+  if (!std::getenv("PULSE_PROP")) {
+    setenv("PULSE_PROP_application.id", name.c_str(), 0);
+    setenv("PULSE_PROP_application.icon_name", name.c_str(), 0);
+  }
+  const std::string pipewire =
+      "{ application.id = " + name + " application.icon-name = " + name + " }";
+  setenv("PIPEWIRE_PROPS", pipewire.c_str(), 0);
+}
 
 bool DriverNamesStreams(const std::string& driver) {
   const std::string d = Lower(driver);

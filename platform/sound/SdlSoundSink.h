@@ -18,6 +18,9 @@ namespace sdl {
 // Has the service open the device if there is none (it closes again when
 // no sound comes).
 void Prepare();
+// Sets the environment that names the program's streams to the sound
+// server (IdentifySoundStreams).
+void IdentifyStreams();
 
 // What a sound server shows for the stream of a sound: the host file's own
 // name (the list may show its 8.3 alias), in valid UTF-8 as the server

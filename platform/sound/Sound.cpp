@@ -37,6 +37,10 @@ void PrepareSound() {
   }
 }
 
+void IdentifySoundStreams() {
+  sdl::IdentifyStreams();
+}
+
 namespace testing {
 
 void SetSoundSink(std::shared_ptr<SoundSink> sink) {

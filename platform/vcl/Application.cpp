@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <string>
 
 #include "DesktopHabits.h"
 #include "Dialogs.h"
 #include "ScreenReport.h"
 #include "VclQt.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 using namespace vcl::detail;
 
@@ -30,17 +32,19 @@ void TApplication::Initialize() {
   if (!QApplication::instance()) {
     ChooseDisplay();
     static int argc = 1;
-    static char name[] = "belvane";
-    static char* argv[] = {name, nullptr};
+    static std::string name = diagnostics::ProgramName();
+    static char* argv[] = {name.data(), nullptr};
     new QApplication(argc, argv);
     ReleaseDisplayCheck();
   }
   static bool once = false;
   if (once) return;
   once = true;
-  QApplication::setApplicationName(QStringLiteral("belvane"));
+  // The desktop entry is named after the program.
+  const QString name = QString::fromStdString(diagnostics::ProgramName());
+  QApplication::setApplicationName(name);
   // Ties the windows to the desktop entry (the Wayland application id).
-  QGuiApplication::setDesktopFileName(QStringLiteral("belvane"));
+  QGuiApplication::setDesktopFileName(name);
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
     QApplication::setStyle(style);
   // The windows keep the colours they were laid out in, whatever the

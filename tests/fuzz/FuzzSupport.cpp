@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,9 @@ FailureHandler g_handler = DefaultFailure;
 const std::string& WorldRoot() {
   std::string& root = RootStorage();
   if (!root.empty()) return root;
+  // As the program names itself: the settings folder below is named after
+  // it.
+  diagnostics::SetProgramName("belvane");
   const char* tmp = getenv("TMPDIR");
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/belvane-fuzz-XXXXXX";
   if (!mkdtemp(templ.data())) {
