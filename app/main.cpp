@@ -2,6 +2,7 @@
 // title, the four windows in their fixed order and the event loop.
 #include <string>
 
+#include "app/CommandLine.h"
 #include "belvane/Version.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
@@ -13,7 +14,8 @@
 #include "platform/vcl/Forms.h"
 
 int main(int argc, char** argv) {
-  // Every warning of the libraries below starts with it.
+  // The name the libraries below go by: the head of every warning, the
+  // settings folder, and the program's name to the desktop.
   diagnostics::SetProgramName("belvane");
   // Its sounds carry the name to the sound server; set while no other
   // thread runs.
@@ -24,8 +26,8 @@ int main(int argc, char** argv) {
     const dos::ActionScope starting(dos::ActionScope::kHoldsNested);
     // --help, --version and a wrong option end here, before any display is
     // needed; a folder or file named is kept for the main window.
-    if (const int status = Application->ParseCommandLine(
-            argc, argv, BELVANE_VERSION, "Keeps a collection of WAV sound files in order.");
+    if (const int status = app::ReadCommandLine(argc, argv, BELVANE_VERSION,
+                                                "Keeps a collection of WAV sound files in order.");
         status >= 0)
       return status;
     // A drive table the program cannot work with is refused before any

@@ -1,6 +1,6 @@
 // The application object: the Qt application, the title, the program's
-// windows, the main event loop and the default error report. Its command
-// line is read in CommandLine.cpp.
+// windows, the main event loop and the default error report. The place it
+// starts on is kept in StartPlace.cpp.
 #include "Forms.h"
 
 #include <QAbstractEventDispatcher>

@@ -96,13 +96,6 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Reads the command line before anything else: --help and --version print
-  // their text, and a wrong option one line on standard error; then the
-  // exit status to end with is returned (no display is needed for any of
-  // them). Otherwise -1, with the folder or .wav file named kept for the
-  // main window (SetStartPath).
-  int ParseCommandLine(int argc, char** argv, const std::string& version,
-                       const std::string& summary);
   // The host folder or .wav file to open on for this run ("" for none).
   void SetStartPath(const std::string& hostPath);
   // The DOS directory to open on in place of the usual start-up directory,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"
@@ -43,14 +44,16 @@ class CommandLineStart : public ::testing::Test {
     drives_.WriteFile("c/sounds/b\xe9l.wav", "b");
   }
 
+  ~CommandLineStart() override { Application->SetStartPath(""); }
+
   // Runs the program's command-line routine on `belvane ARGS...`.
-  int Parse(TApplication& app, const std::vector<std::string>& args) {
+  int Parse(const std::vector<std::string>& args) {
     std::vector<std::string> words{"belvane"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return app.ParseCommandLine(static_cast<int>(words.size()), argv.data(), "1.5",
+    return app::ReadCommandLine(static_cast<int>(words.size()), argv.data(), "1.5",
                                 "Keeps WAV files in order.");
   }
 
@@ -58,23 +61,22 @@ class CommandLineStart : public ::testing::Test {
   // root) with the file of host name `file` selected ("" for none).
   void ExpectStartOn(const std::vector<std::string>& args, const std::string& folder,
                      const std::string& file) {
-    TApplication app;
-    ASSERT_EQ(Parse(app, args), -1) << "the program would not start";
-    EXPECT_EQ(app.StartProblem(), "");
-    const std::string dosFolder = app.StartFolder();
+    ASSERT_EQ(Parse(args), -1) << "the program would not start";
+    EXPECT_EQ(Application->StartProblem(), "");
+    const std::string dosFolder = Application->StartFolder();
     dos::Result<std::string> host = dos::ResolveExisting(dosFolder);
     ASSERT_EQ(host.error, dos::kOk) << "start folder " << dosFolder;
     EXPECT_TRUE(SameEntry(host.value, drives_.Host(folder)))
         << "start folder " << dosFolder << " is " << host.value;
     if (file.empty()) {
-      EXPECT_EQ(app.StartFile(), "");
+      EXPECT_EQ(Application->StartFile(), "");
       return;
     }
-    ASSERT_NE(app.StartFile(), "");
-    host = dos::ResolveExisting(dosFolder + "\\" + app.StartFile());
-    ASSERT_EQ(host.error, dos::kOk) << "start file " << app.StartFile();
+    ASSERT_NE(Application->StartFile(), "");
+    host = dos::ResolveExisting(dosFolder + "\\" + Application->StartFile());
+    ASSERT_EQ(host.error, dos::kOk) << "start file " << Application->StartFile();
     EXPECT_TRUE(SameEntry(host.value, drives_.Host(folder + "/" + file)))
-        << "start file " << app.StartFile() << " is " << host.value;
+        << "start file " << Application->StartFile() << " is " << host.value;
   }
 
   testsupport::TempDrives drives_;
@@ -125,9 +127,8 @@ Printed RunWithOutputTo(const std::vector<std::string>& args, const std::string&
   const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(out, 1);
   dup2(err, 2);
-  TApplication app;
   Printed printed;
-  printed.status = app.ParseCommandLine(static_cast<int>(words.size()), argv.data(), "1.5",
+  printed.status = app::ReadCommandLine(static_cast<int>(words.size()), argv.data(), "1.5",
                                         "Keeps WAV files in order.");
   std::fflush(stdout);
   std::fflush(stderr);
@@ -169,6 +170,60 @@ TEST(CommandLineAnswers, VersionAndHelpSayWhatGnuProgramsSay) {
   EXPECT_TRUE(std::regex_search(help.out, std::regex("^Usage: belvane ")));
   EXPECT_TRUE(std::regex_search(help.out, std::regex("\n\nReport faults to [^\n]+\n[^\n]+\n$")))
       << help.out;
+}
+
+// A line that cannot be read is told in one line and a hint, with status
+// 2 and nothing on standard output; the parser's own words for a wrong
+// option come through as it gives them, and a wrong option goes before
+// --help.
+TEST(CommandLineAnswers, WrongLineIsToldWithTheHintAndStatusTwo) {
+  testsupport::TempDrives drives;
+  const std::string hint = "\nTry 'belvane --help' for more information.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string what;  // the first line, after "belvane: "
+  } cases[] = {
+      {{"--frobnicate"}, "Unknown option 'frobnicate'."},
+      {{"-x", "-y"}, "Unknown options: x, y."},
+      {{"-hx"}, "Unknown option 'x'."},
+      {{"--version=3"}, "Unexpected value after '--version'."},
+      {{"--help", "--frobnicate"}, "Unknown option 'frobnicate'."},
+      {{"one", "two"}, "only one folder or file can be given."},
+      {{"--", "one", "two"}, "only one folder or file can be given."},
+      {{""}, "the folder or file name is empty."},
+      {{"--", ""}, "the folder or file name is empty."},
+  };
+  for (const auto& c : cases) {
+    std::string label = "belvane";
+    for (const std::string& a : c.args) label += " '" + a + "'";
+    SCOPED_TRACE(label);
+    const Printed wrong = RunWithOutputTo(c.args, drives.Root() + "/stdout", drives.Root());
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "belvane: " + c.what + hint);
+  }
+}
+
+// --help goes before --version, and either before what the arguments are.
+TEST(CommandLineAnswers, HelpGoesBeforeVersionAndBothBeforeTheArguments) {
+  testsupport::TempDrives drives;
+  const struct {
+    std::vector<std::string> args;
+    const char* start;  // how standard output starts
+  } cases[] = {
+      {{"--version", "--help"}, "Usage: belvane "},  {{"-vh"}, "Usage: belvane "},
+      {{"one", "two", "--help"}, "Usage: belvane "}, {{"/no/such/folder", "-v"}, "belvane 1.5\n"},
+      {{"", "--version"}, "belvane 1.5\n"},
+  };
+  for (const auto& c : cases) {
+    std::string label = "belvane";
+    for (const std::string& a : c.args) label += " '" + a + "'";
+    SCOPED_TRACE(label);
+    const Printed answer = RunWithOutputTo(c.args, drives.Root() + "/stdout", drives.Root());
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.err, "");
+    EXPECT_EQ(answer.out.rfind(c.start, 0), 0u) << answer.out;
+  }
 }
 
 // A text that could not be written is no success: a script that reads
