@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/HostPlace.h"
 #include "belvane/Version.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   // Its sounds carry the name to the sound server; set while no other
   // thread runs.
   sound::IdentifySoundStreams();
+  // A folder or file named on the command line or dropped on the window
+  // opens by the program's rule.
+  vcl::SetPlaceRule(app::PlaceOfHostPath);
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

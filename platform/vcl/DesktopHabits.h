@@ -1,8 +1,8 @@
 // What users of sample browsers reach for in the main window, beyond what
 // its controls do, and changing none of them: Escape stops the sound that
-// is playing, and a folder or .wav file dropped on the window opens there
-// as it would from the command line. (Dragging a file out of the file list
-// is the list's own: FileListBox.cpp.)
+// is playing, and a folder or file dropped on the window opens there as it
+// would from the command line, by the program's rule (HostPlace.h).
+// (Dragging a file out of the file list is the list's own: FileListBox.cpp.)
 #pragma once
 
 class TForm;

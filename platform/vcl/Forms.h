@@ -96,7 +96,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // The host folder or .wav file to open on for this run ("" for none).
+  // The host folder or file to open on for this run ("" for none); where it
+  // opens is the program's rule (HostPlace.h).
   void SetStartPath(const std::string& hostPath);
   // The DOS directory to open on in place of the usual start-up directory,
   // and the file to select there (its DOS name, or ""). Both are "" for the

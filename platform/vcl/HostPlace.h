@@ -1,8 +1,10 @@
-// Where a host folder or .wav file takes the main window: the folder or
-// file named on the command line and one dropped on the window go by the
-// same rules, so both open the same place or fail for the same reason.
+// Where a host folder or file takes the main window, by the program's rule:
+// the one named on the command line (TApplication::SetStartPath) and one
+// dropped on the window go by the same rule, so both open the same place
+// or fail for the same reason.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vcl {
@@ -13,9 +15,12 @@ struct HostPlace {
   std::string problem;  // "Cannot open PATH: why", or "" when it can be opened
 };
 
-// An absolute host path: a folder opens on itself, a .wav file on its folder
-// with the file selected; anything else (missing, unreadable, neither a
-// folder nor a .wav file, outside every drive) gives a problem.
+// Which absolute host paths open where, and why the others do not. The
+// program sets it at start, before its main window is created.
+using PlaceRule = std::function<HostPlace(const std::string& hostPath)>;
+void SetPlaceRule(PlaceRule rule);
+
+// An absolute host path, by the rule set. Without one nothing opens.
 HostPlace FindHostPlace(const std::string& hostPath);
 
 }  // namespace vcl

@@ -1,24 +1,34 @@
-// The folder or .wav file the main window opens on, and where a host path
+// The host folder or file the main window opens on, and where a host path
 // takes the main window (HostPlace.h).
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "Forms.h"
 #include "HostPlace.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/dos/AsciiText.h"
-#include "platform/dos/Dos.h"
+
+namespace vcl {
 
 namespace {
 
-bool EndsWithWav(const std::string& path) {
-  return path.size() >= 4 && dos::ascii::HasNoCaseAt(path, path.size() - 4, ".wav");
+PlaceRule& Rule() {
+  static PlaceRule* rule = new PlaceRule;
+  return *rule;
 }
 
 }  // namespace
+
+void SetPlaceRule(PlaceRule rule) {
+  Rule() = std::move(rule);
+}
+
+HostPlace FindHostPlace(const std::string& hostPath) {
+  if (const PlaceRule& rule = Rule()) return rule(hostPath);
+  HostPlace nowhere;
+  nowhere.problem = "Cannot open " + hostPath;
+  return nowhere;
+}
+
+}  // namespace vcl
 
 void TApplication::SetStartPath(const std::string& hostPath) {
   startPath_ = hostPath;
@@ -27,43 +37,6 @@ void TApplication::SetStartPath(const std::string& hostPath) {
   startFile_.clear();
   startProblem_.clear();
 }
-
-namespace vcl {
-
-HostPlace FindHostPlace(const std::string& path) {
-  HostPlace place;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    place.problem =
-        "Cannot open " + path + ": " +
-        (errno == ENOENT || errno == ENOTDIR ? std::string("there is no such folder or file")
-                                             : std::string(std::strerror(errno)));
-  } else if (!S_ISDIR(st.st_mode) && !(S_ISREG(st.st_mode) && EndsWithWav(path))) {
-    place.problem = "Cannot open " + path + ": it is neither a folder nor a .wav file";
-  } else {
-    const std::string dos = dos::DosPathOfHostPath(path);
-    if (dos.empty()) {
-      place.problem = "Cannot open " + path + ": it lies outside every drive of " +
-                      dos::SettingsFolder() + "/drives.ini";
-    } else if (S_ISDIR(st.st_mode)) {
-      // A folder that cannot be read would leave the lists where they were.
-      if (DIR* d = opendir(path.c_str())) {
-        closedir(d);
-        place.folder = dos;
-      } else {
-        place.problem = "Cannot open " + path + ": " + std::strerror(errno);
-      }
-    } else {
-      std::string folder = dos::DirectoryPart(dos);
-      if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-      place.folder = folder;
-      place.file = dos::FileNamePart(dos);
-    }
-  }
-  return place;
-}
-
-}  // namespace vcl
 
 // Done once, when the main window first asks: by then the drive table is
 // known to be usable.

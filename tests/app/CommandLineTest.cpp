@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HostPlace.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"
@@ -38,13 +39,17 @@ bool SameEntry(const std::string& a, const std::string& b) {
 class CommandLineStart : public ::testing::Test {
  protected:
   CommandLineStart() {
+    vcl::SetPlaceRule(app::PlaceOfHostPath);
     drives_.MakeDir(std::string("c/") + kLatin1Folder);
     drives_.WriteFile(std::string("c/") + kLatin1Folder + "/ding.wav", "d");
     drives_.MakeDir(std::string("c/") + kDecodedFolder);
     drives_.WriteFile("c/sounds/b\xe9l.wav", "b");
   }
 
-  ~CommandLineStart() override { Application->SetStartPath(""); }
+  ~CommandLineStart() override {
+    Application->SetStartPath("");
+    vcl::SetPlaceRule(nullptr);
+  }
 
   // Runs the program's command-line routine on `belvane ARGS...`.
   int Parse(const std::vector<std::string>& args) {

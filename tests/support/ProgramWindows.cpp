@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/HostPlace.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
@@ -13,6 +14,7 @@ namespace testsupport {
 ProgramWindowsTest::ProgramWindowsTest() : sound(std::make_shared<RecordingSoundSink>()) {
   sysutils::testing::SetRegionalSettings(FormatSettings{});
   Application->SetTitle("Belvane version 1.5");
+  vcl::SetPlaceRule(app::PlaceOfHostPath);
   sound::testing::SetSoundSink(sound);
 }
 

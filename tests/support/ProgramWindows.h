@@ -24,7 +24,8 @@ namespace testsupport {
 class ProgramWindowsTest : public ::testing::Test {
  protected:
   // The built-in regional formats whatever the host's locale says, the
-  // program's title, and the sound recorder.
+  // program's title and its rule for the places it opens, and the sound
+  // recorder.
   ProgramWindowsTest();
   // Destroys the windows and restores the real boxes and sound. A test may
   // call it to end one world and make the next with MakeDrives().

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HostPlace.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DesktopHabits.h"
@@ -55,6 +56,7 @@ class DesktopHabitsTest : public ::testing::Test {
       events_.push_back("dir " + dirs_->Directory());
     };
     files_->OnClick = [this](TObject*) { events_.push_back("click " + files_->FileName()); };
+    vcl::SetPlaceRule(app::PlaceOfHostPath);
     vcl::AddDesktopHabits(form_.get());
     vcl::testing::SetMessagePresenter([this](const vcl::MessageRequest& m) {
       shown_.push_back(m.text);
@@ -65,6 +67,7 @@ class DesktopHabitsTest : public ::testing::Test {
   ~DesktopHabitsTest() override {
     sound::testing::SetSoundSink(nullptr);
     vcl::testing::SetMessagePresenter(nullptr);
+    vcl::SetPlaceRule(nullptr);
     form_.reset();
   }
 
@@ -158,6 +161,21 @@ TEST_F(DesktopHabitsTest, WhatWouldNotOpenIsRefusedBeforeTheDropAndChangesNothin
     SCOPED_TRACE(c.label);
     EXPECT_FALSE(Offered(c.data.get()));
     EXPECT_FALSE(Drop(c.data.get()));
+    EXPECT_EQ(dirs_->Directory(), "c:\\sounds");
+    EXPECT_EQ(events_, Texts{});
+    EXPECT_EQ(shown_, Texts{});
+  }
+}
+
+// The window opens only what the program's rule places: without one it
+// takes nothing, not even a folder that would open by the program's.
+TEST_F(DesktopHabitsTest, WithoutAPlaceRuleNothingIsTakenAndNothingChanges) {
+  vcl::SetPlaceRule(nullptr);
+  for (const std::string& path : {drives_.Host("d/waves"), drives_.Host("d/waves/tada.wav")}) {
+    SCOPED_TRACE(path);
+    const auto data = File(path);
+    EXPECT_FALSE(Offered(data.get()));
+    EXPECT_FALSE(Drop(data.get()));
     EXPECT_EQ(dirs_->Directory(), "c:\\sounds");
     EXPECT_EQ(events_, Texts{});
     EXPECT_EQ(shown_, Texts{});
