@@ -47,6 +47,7 @@ int UsageError(const std::string& what) {
   return 2;
 }
 
+// The options, in the order Syntax() gives them.
 enum Option { kHelp, kVersion };
 
 vcl::CommandLineSyntax Syntax(const std::string& summary) {
