@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/vcl/CommandLine.h"
+#include "platform/vcl/CommandLineParser.h"
 #include "platform/vcl/Forms.h"
 
 namespace app {

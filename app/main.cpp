@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/HostPlace.h"
+#include "app/PlaceRule.h"
 #include "belvane/Version.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"

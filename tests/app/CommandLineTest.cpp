@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/HostPlace.h"
+#include "app/PlaceRule.h"
 #include "platform/dos/Dos.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"

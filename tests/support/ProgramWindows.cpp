@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/HostPlace.h"
+#include "app/PlaceRule.h"
 #include "forms/About1.h"
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"

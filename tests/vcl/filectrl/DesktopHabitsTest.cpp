@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostPlace.h"
+#include "app/PlaceRule.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DesktopHabits.h"

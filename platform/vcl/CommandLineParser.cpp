@@ -1,7 +1,7 @@
-// The command line, read by the program's description of it (CommandLine.h)
+// The command line, read by the program's description of it (CommandLineParser.h)
 // with Qt's parser, so that the help's layout and the words for a wrong
 // option are the ones Qt programs give.
-#include "CommandLine.h"
+#include "CommandLineParser.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

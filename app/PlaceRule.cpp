@@ -1,4 +1,4 @@
-#include "app/HostPlace.h"
+#include "app/PlaceRule.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
