@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
   // The name the libraries below go by: the head of every warning, the
   // settings folder, and the program's name to the desktop.
   diagnostics::SetProgramName("belvane");
-  // Its sounds carry the name to the sound server; set while no other
-  // thread runs.
-  sound::IdentifySoundStreams();
+  // Its sounds carry the name to the sound server, with the name a mixer
+  // shows for them; set while no other thread runs.
+  sound::IdentifySoundStreams("Belvane");
   // A folder or file named on the command line or dropped on the window
   // opens by the program's rule.
   vcl::SetPlaceRule(app::PlaceOfHostPath);

@@ -38,11 +38,14 @@ class SoundSink {
 // Nothing happens when the device is open already.
 void PrepareSound();
 // Tells the sound server whose the sounds are: the program's name
-// (diagnostics::ProgramName()) is the streams' application id and icon.
-// It goes through the environment, which the server's client library reads
-// when the device opens: called once at start, after the program names
-// itself and before any thread runs that could read the environment.
-void IdentifySoundStreams();
+// (diagnostics::ProgramName()) is the streams' application id and icon,
+// `displayName` the name a mixer shows for them and the stream's title
+// while no file plays. The ids go through the environment, which the
+// server's client library reads when the device opens: called once at
+// start, after the program names itself and before any thread runs that
+// could read the environment. Until it is called the program's name stands
+// for the display name.
+void IdentifySoundStreams(const std::string& displayName);
 
 // When the most recent play on the SDL2 device was accepted, got its first
 // samples to the device and waited for the device to open.

@@ -24,7 +24,19 @@ std::string Lower(std::string text) {
 
 std::atomic<bool> namesStreamsAlways{false};
 
+// The display name: set once at start, before any thread runs; read when a
+// device opens.
+std::string& DisplayNameSlot() {
+  static std::string name;
+  return name;
+}
+
 }  // namespace
+
+std::string DisplayName() {
+  const std::string& name = DisplayNameSlot();
+  return name.empty() ? diagnostics::ProgramName() : name;
+}
 
 // Who the stream belongs to, for the sound server: the application id and
 // icon of the desktop entry (both the program's name), so the desktop's
@@ -36,7 +48,8 @@ std::atomic<bool> namesStreamsAlways{false};
 // client library reads these from the environment (SDL hands it only the
 // names); PipeWire's reads its own variable. Only where the user has not
 // chosen properties.
-void IdentifyStreams() {
+void IdentifyStreams(const std::string& displayName) {
+  DisplayNameSlot() = displayName;
   const std::string name = diagnostics::ProgramName();
   if (!std::getenv("PULSE_PROP")) {
     setenv("PULSE_PROP_application.id", name.c_str(), 0);
@@ -88,7 +101,7 @@ void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
   want.userdata = this;
   opening_ = true;
   wantOpen_ = false;
-  const std::string title = ActiveLocked() ? current_->title : std::string(kIdleStreamTitle);
+  const std::string title = ActiveLocked() ? current_->title : IdleStreamTitle();
   const bool audioUp = audioUp_;
   audioUp_ = false;
   // SDL opens a device paused and its thread goes round once at once; when
@@ -107,7 +120,7 @@ void Engine::OpenDevice(std::unique_lock<std::mutex>& lock) {
   // file playing (a server takes the name only when the stream opens). The
   // role is for PipeWire, which would call the stream a game's otherwise;
   // SDL gives PulseAudio no role.
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Belvane");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, DisplayName().c_str());
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, title.c_str());
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
   SDL_AudioSpec have{};

@@ -10,7 +10,9 @@
 
 namespace sound::sdl {
 
-const char kIdleStreamTitle[] = "Belvane";
+std::string IdleStreamTitle() {
+  return DisplayName();
+}
 const char kDefaultSoundTitle[] = "Default sound";
 
 std::string StreamTitle(const std::string& hostPath) {
@@ -48,7 +50,7 @@ std::string StreamTitle(const std::string& hostPath) {
       ++i;
     }
   }
-  return title.empty() ? std::string(kIdleStreamTitle) : title;
+  return title.empty() ? IdleStreamTitle() : title;
 }
 
 namespace {

@@ -19,16 +19,18 @@ namespace sdl {
 // no sound comes).
 void Prepare();
 // Sets the environment that names the program's streams to the sound
-// server (IdentifySoundStreams).
-void IdentifyStreams();
+// server and keeps the display name (IdentifySoundStreams).
+void IdentifyStreams(const std::string& displayName);
+// The name a mixer shows for the program's streams.
+std::string DisplayName();
 
 // What a sound server shows for the stream of a sound: the host file's own
 // name (the list may show its 8.3 alias), in valid UTF-8 as the server
 // needs it, each byte that is not replaced by U+FFFD.
 std::string StreamTitle(const std::string& hostPath);
-// The stream's name when the device opens before any sound, and while the
-// built-in default sound plays.
-extern const char kIdleStreamTitle[];
+// The stream's name when the device opens before any sound (the display
+// name), and while the built-in default sound plays.
+std::string IdleStreamTitle();
 extern const char kDefaultSoundTitle[];
 
 // The one line that tells why there is no sound output, in the user's

@@ -37,8 +37,8 @@ void PrepareSound() {
   }
 }
 
-void IdentifySoundStreams() {
-  sdl::IdentifyStreams();
+void IdentifySoundStreams(const std::string& displayName) {
+  sdl::IdentifyStreams(displayName);
 }
 
 namespace testing {

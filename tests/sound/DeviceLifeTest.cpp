@@ -159,7 +159,7 @@ TEST_F(SndDeviceLife, StreamCarriesTheNameOfTheFilePlaying) {
 
   sound::PrepareSound();
   ASSERT_TRUE(sound::testing::WaitForDevice(kLongWait));
-  EXPECT_EQ(sound::testing::DeviceStreamTitle(), sdl::kIdleStreamTitle);
+  EXPECT_EQ(sound::testing::DeviceStreamTitle(), sdl::IdleStreamTitle());
   ASSERT_TRUE(sndPlaySound(kick.c_str(), SND_SYNC));
   EXPECT_EQ(sound::testing::DeviceStreamTitle(), "Kick.wav");
   int opens = sound::testing::DeviceOpens();
@@ -199,7 +199,7 @@ TEST(SndStreamTitle, IsTheHostNameInValidUtf8) {
       {"/music/\xc0\xaf.wav", "\xef\xbf\xbd\xef\xbf\xbd.wav"},        // an overlong form
       {"/music/\xed\xa0\x80.wav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.wav"},  // a surrogate
       {"/music/two\nlines.wav", "two\xef\xbf\xbdlines.wav"},
-      {"/", sdl::kIdleStreamTitle},
+      {"/", sdl::IdleStreamTitle()},
   };
   for (const auto& c : cases) EXPECT_EQ(sdl::StreamTitle(c.path), c.title) << c.path;
 }
