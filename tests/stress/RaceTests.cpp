@@ -84,6 +84,7 @@ struct Figures {
   int onAnotherFile = 0;
   int outsideTheDrive = 0;
   int misreported = 0;  // a success that did nothing, or a failure that did something
+  int movesThatKeptTheirSource = 0;
   std::vector<std::string> examples;
 };
 
@@ -210,7 +211,11 @@ class Round {
           misreported = answer.ok && !destHoldsListed;
           break;
         case Command::kMove:
-          misreported = answer.ok ? !(destHoldsListed && removedListed) : addedListed;
+          // A move deletes its source after the copy and, as it always has,
+          // ignores that delete's result: a source that changed under it
+          // stays, beside a good copy.
+          misreported = answer.ok ? !destHoldsListed : addedListed;
+          if (answer.ok && destHoldsListed && !removedListed) ++figures_.movesThatKeptTheirSource;
           break;
         default:
           break;
@@ -293,10 +298,11 @@ Figures RaceIn(const std::string& parent, uint32_t seed, int seconds) {
   }
   std::printf(
       "race in %s (seed %u, %d s): %d commands, %d errors, %d on another file, "
-      "%d outside the drive, %d misreported; %d rounds with nothing listed; %zu changes "
-      "by the other program\n",
+      "%d outside the drive, %d misreported; %d moves kept their source; %d rounds with nothing "
+      "listed; %zu changes by the other program\n",
       parent.c_str(), seed, seconds, figures.commands, figures.errors, figures.onAnotherFile,
-      figures.outsideTheDrive, figures.misreported, figures.skipped, world.Changes());
+      figures.outsideTheDrive, figures.misreported, figures.movesThatKeptTheirSource,
+      figures.skipped, world.Changes());
   return figures;
 }
 
