@@ -318,6 +318,10 @@ void SetFolderClock(std::function<timespec()> clock);
 // The monotonic clock (ns) that times a provisional reading's confirmation
 // (the real one when empty); drops every snapshot.
 void SetMonotonicClock(std::function<int64_t()> clock);
+// The file system every folder is read as being on, by its statfs type
+// (0x6969 NFS, 0xEF53 ext4, ...), which tells whose clock stamps it; 0: the
+// one statfs names. Drops every snapshot.
+void SetFileSystemType(unsigned long type);
 }  // namespace testing
 
 }  // namespace dos

@@ -42,7 +42,8 @@ class FuseMount {
     // A folder's size is the sum of its entries' name lengths.
     bool namesSize = false;
     // Made in a folder once, by the first listing of it that reaches the
-    // end, after its entries were given; the folder's time moves a second.
+    // end, after its entries were given; the folder's modification time
+    // is set a second past what it was.
     std::string addWhileListing;
   };
   FuseMount();

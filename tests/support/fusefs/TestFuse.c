@@ -22,9 +22,9 @@
 //                       where times do not
 //   --add-while-listing=NAME
 //                       the first listing that reaches the end of a folder
-//                       makes NAME in it and moves the folder's times a
-//                       second on, after the entries were given: a change
-//                       made while another program reads the folder
+//                       makes NAME in it, after the entries were given, and
+//                       sets the folder's time a second past what it was: a
+//                       change made while another program reads the folder
 //
 //   belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE]
 //                     [--journal=FILE] [--fail-flush=ENOSPC|EDQUOT]
@@ -217,12 +217,15 @@ static int OpenDir(const char* path, struct fuse_file_info* fi) {
 // folder's modification time a second past what it was.
 static void AddWhileListing(DIR* dir) {
   const int dfd = dirfd(dir);
+  struct stat before;
+  const int known = fstat(dfd, &before) == 0;
   const int made = openat(dfd, g_addWhileListing, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
   if (made >= 0) close(made);
   g_addWhileListing = NULL;
-  struct stat st;
-  if (fstat(dfd, &st) != 0) return;
-  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (!known) return;
+  // A second past its time before: as old as it was, give or take, so that
+  // only the change itself tells the two apart.
+  struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
   times[1].tv_sec += 1;
   futimens(dfd, times);
 }
