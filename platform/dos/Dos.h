@@ -297,7 +297,10 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
 // cannot leave it empty; `durable` asks for that for a new name too (a move
 // deletes its source next); a copy that replaces nothing and deletes
 // nothing can do without. A target that did not exist when the replacement
-// began and exists now is kept, and the commit fails with kAccessDenied.
+// began and exists now is kept, and the commit fails with kAccessDenied. A
+// file system that says only at close that it could not store the data (a
+// full network share: ENOSPC, EDQUOT) fails the commit with kDiskFull
+// before the new file takes any name.
 [[nodiscard]] ErrorCode CommitReplacement(int fd, bool durable = true);
 [[nodiscard]] ErrorCode AbandonReplacement(int fd);
 
