@@ -297,7 +297,10 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
 // cannot leave it empty; `durable` asks for that for a new name too (a move
 // deletes its source next); a copy that replaces nothing and deletes
 // nothing can do without. A target that did not exist when the replacement
-// began and exists now is kept, and the commit fails with kAccessDenied.
+// began and exists now is kept, and the commit fails with kAccessDenied. A
+// file system that says only at close that it could not store the data (a
+// full network share: ENOSPC, EDQUOT) fails the commit with kDiskFull
+// before the new file takes any name.
 [[nodiscard]] ErrorCode CommitReplacement(int fd, bool durable = true);
 [[nodiscard]] ErrorCode AbandonReplacement(int fd);
 
@@ -318,6 +321,10 @@ void SetFolderClock(std::function<timespec()> clock);
 // The monotonic clock (ns) that times a provisional reading's confirmation
 // (the real one when empty); drops every snapshot.
 void SetMonotonicClock(std::function<int64_t()> clock);
+// The file system every folder is read as being on, by its statfs type
+// (0x6969 NFS, 0xEF53 ext4, ...), which tells whose clock stamps it; 0: the
+// one statfs names. Drops every snapshot.
+void SetFileSystemType(unsigned long type);
 }  // namespace testing
 
 }  // namespace dos

@@ -441,18 +441,20 @@ ErrorCode CommitReplacement(int fd, bool durable) {
   // crash cannot cost the old file's contents.
   durable = durable || replacing;
   if (durable && fsync(fd) != 0) return fail(FromErrno(errno));
-  // A hidden sibling stays open, and so locked, until it has its name; a
-  // close of a second descriptor reports what a close would (a network or
-  // FUSE file system writes its data then) while the target is as it was.
-  if (!r.tempPath.empty()) {
-    const int probe = dup(fd);
-    if (probe < 0 || close(probe) != 0) return fail(FromErrno(errno));
-  }
+  // A network or FUSE file system may store the data only when the file is
+  // closed, and say then that it could not (ENOSPC, EDQUOT): a close of a
+  // second descriptor hears that while the target is as it was, and the
+  // file stays open (a hidden sibling, locked) until it has its name.
+  const int probe = dup(fd);
+  if (probe < 0 || close(probe) != 0) return fail(FromErrno(errno));
   if (ErrorCode rc = NameReplacement(fd, r, replacing, durable)) return fail(rc);
   EntryChanged(r.targetPath);
-  close(fd);
+  // Named, the new file stays; a close that fails all the same still makes
+  // the copy a failure, so that a move keeps its source.
+  const bool closed = close(fd) == 0;
+  const int closeError = errno;
   if (durable) FlushDirectory(DirectoryOfHost(r.targetPath));
-  return kOk;
+  return closed ? kOk : FromErrno(closeError);
 }
 
 ErrorCode AbandonReplacement(int fd) {

@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -19,13 +20,16 @@ namespace dos {
 namespace detail {
 namespace {
 
+std::atomic<unsigned long> g_fileSystemType{0};  // 0: the one statfs names
+
 // Whether a folder's times come from another machine's clock (a network
 // or user-space file system): how far that clock is from ours is unknown, so
 // no time of theirs can be compared with ours.
 bool StampedElsewhere(int fd) {
   struct statfs fs;
   if (fstatfs(fd, &fs) != 0) return true;
-  switch (static_cast<unsigned long>(fs.f_type)) {
+  const unsigned long type = g_fileSystemType.load();
+  switch (type != 0 ? type : static_cast<unsigned long>(fs.f_type)) {
     case 0x6969:      // NFS
     case 0x517B:      // SMB
     case 0xFF534D42:  // CIFS
@@ -211,5 +215,12 @@ void SetFolderReadingObserver(std::function<void(bool reading)> observer) {
   std::lock_guard lock(detail::g_observerMutex);
   detail::ReadingObserver() = std::move(observer);
 }
+
+namespace testing {
+void SetFileSystemType(unsigned long type) {
+  detail::g_fileSystemType = type;
+  detail::ForgetFolders();
+}
+}  // namespace testing
 
 }  // namespace dos

@@ -123,16 +123,24 @@ FuseMount::FuseMount(const Options& options) {
     throw std::runtime_error(
         "the tests' FUSE file system was not built (libfuse3-dev missing?): '" + tool + "'");
 
+  if (options.flushError != 0 && options.flushError != ENOSPC && options.flushError != EDQUOT)
+    throw std::runtime_error(
+        "the tests' FUSE file system fails a flush with ENOSPC or EDQUOT only");
   backing_ = MakeTempDir("fuse-data");
   mountPoint_ = MakeTempDir("fuse-mount");
   std::vector<std::string> argv{tool};
   if (options.stampSeconds > 0)
     argv.push_back("--stamp-seconds=" + std::to_string(options.stampSeconds));
   if (options.delayMs > 0) argv.push_back("--delay-ms=" + std::to_string(options.delayMs));
-  if (options.countRequests) {
-    countDir_ = MakeTempDir("fuse-count");
-    argv.push_back("--count=" + countDir_ + "/requests");
-  }
+  if (options.countRequests || options.journal) countDir_ = MakeTempDir("fuse-count");
+  if (options.countRequests) argv.push_back("--count=" + countDir_ + "/requests");
+  if (options.journal) argv.push_back("--journal=" + countDir_ + "/journal");
+  if (options.flushError == ENOSPC) argv.push_back("--fail-flush=ENOSPC");
+  if (options.flushError == EDQUOT) argv.push_back("--fail-flush=EDQUOT");
+  if (options.noEntryTypes) argv.push_back("--no-entry-types");
+  if (options.namesSize) argv.push_back("--names-size");
+  if (!options.addWhileListing.empty())
+    argv.push_back("--add-while-listing=" + options.addWhileListing);
   argv.push_back(backing_);
   argv.push_back(mountPoint_);
 
@@ -189,6 +197,14 @@ FuseMount::~FuseMount() {
   RemoveTree(backing_);
   RemoveTree(mountPoint_);
   RemoveTree(countDir_);
+}
+
+std::vector<std::string> FuseMount::Journal() const {
+  std::vector<std::string> lines;
+  if (countDir_.empty()) return lines;
+  std::ifstream in(countDir_ + "/journal");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::map<std::string, long> FuseMount::Requests() const {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -21,13 +22,29 @@ namespace testsupport {
 class FuseMount {
  public:
   struct Options {
+    Options(int stamp = 0, int delay = 0, bool count = false)
+        : stampSeconds(stamp), delayMs(delay), countRequests(count) {}
     // Every time reported is rounded down to a multiple of this many
     // seconds, with no nanoseconds (2: as FAT keeps them); 0 keeps them.
-    int stampSeconds = 0;
+    int stampSeconds;
     // Each request is answered this late, as on a slow network drive.
-    int delayMs = 0;
+    int delayMs;
     // Counts the requests by kind (see Requests()).
-    bool countRequests = false;
+    bool countRequests;
+    // Keeps the order of the requests (see Journal()).
+    bool journal = false;
+    // A close of a file written through the mount fails with this errno
+    // (ENOSPC or EDQUOT), as network file systems report at close a write
+    // they could not store; 0 never.
+    int flushError = 0;
+    // Listings give no entry types (DT_UNKNOWN).
+    bool noEntryTypes = false;
+    // A folder's size is the sum of its entries' name lengths.
+    bool namesSize = false;
+    // Made in a folder once, by the first listing of it that reaches the
+    // end, after its entries were given; the folder's modification time
+    // is set a second past what it was.
+    std::string addWhileListing;
   };
   FuseMount();
   explicit FuseMount(const Options& options);
@@ -41,11 +58,15 @@ class FuseMount {
   // Requests answered so far by kind ("getattr", "write", ...), each
   // counted before it was answered; empty unless counting was asked for.
   std::map<std::string, long> Requests() const;
+  // The requests received so far, in order, one line each: the kind and
+  // the paths of the mount it names ("rename /.a /b"); empty unless the
+  // journal was asked for.
+  std::vector<std::string> Journal() const;
 
  private:
   std::string backing_;
   std::string mountPoint_;
-  std::string countDir_;
+  std::string countDir_;  // the request counts and the journal
   pid_t server_ = -1;
 };
 

@@ -11,12 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/FuseMount.h"
 
@@ -166,6 +169,75 @@ TEST(FuseMountFixture, CountsRequestsByKind) {
   EXPECT_EQ(after.at("write"), 2);
   EXPECT_EQ(after.at("fsync"), 1);
   EXPECT_GT(after.at("getattr"), before.at("getattr"));
+}
+
+// What a test of a fault brings about through the mount: a close of a
+// written file that fails (and only that), and the order of the requests.
+TEST(FuseMountFixture, FailsTheCloseOfAWrittenFileAndJournalsTheRequests) {
+  for (const int err : {ENOSPC, EDQUOT}) {
+    SCOPED_TRACE(std::strerror(err));
+    FuseMount::Options options;
+    options.flushError = err;
+    options.journal = true;
+    FuseMount fuse(options);
+    const std::string path = fuse.MountPoint() + "/n.wav";
+    const size_t before = fuse.Journal().size();  // what the mount itself asked
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "abc", 3), 3);
+    EXPECT_EQ(fsync(fd), 0);
+    errno = 0;
+    EXPECT_NE(close(fd), 0);
+    EXPECT_EQ(errno, err);
+    const int reader = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(close(reader), 0) << "a file only read was failed";
+    ASSERT_EQ(rename(path.c_str(), (fuse.MountPoint() + "/m.wav").c_str()), 0);
+    std::vector<std::string> kinds;
+    const std::vector<std::string> journal = fuse.Journal();
+    for (size_t i = before; i < journal.size(); ++i)
+      if (journal[i].rfind("getattr", 0) != 0) kinds.push_back(journal[i]);
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"create /n.wav", "write /n.wav", "fsync /n.wav",
+                                        "flush /n.wav", "release /n.wav", "open /n.wav",
+                                        "flush /n.wav", "release /n.wav", "rename /n.wav /m.wav"}));
+  }
+}
+
+// Listings without entry types, folder sizes that follow the names, and a
+// file made while a folder is listed.
+TEST(FuseMountFixture, ListsAsTheQuirksItIsAskedFor) {
+  FuseMount::Options options;
+  options.noEntryTypes = true;
+  options.namesSize = true;
+  options.addWhileListing = "late.wav";
+  FuseMount fuse(options);
+  Write(fuse.Backing() + "/bell.wav", "b");
+  ASSERT_EQ(mkdir((fuse.Backing() + "/sub").c_str(), 0755), 0);
+  const timespec stamp{1700000000, 0};
+  const timespec times[2] = {{0, UTIME_OMIT}, stamp};
+  ASSERT_EQ(utimensat(AT_FDCWD, fuse.Backing().c_str(), times, 0), 0);
+  EXPECT_EQ(Stat(fuse.MountPoint()).st_size,
+            off_t(strlen(".") + strlen("..") + strlen("bell.wav") + strlen("sub")));
+
+  auto list = [&] {
+    std::vector<std::pair<std::string, int>> entries;
+    DIR* d = opendir(fuse.MountPoint().c_str());
+    if (!d) return entries;
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
+    closedir(d);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  using Listing = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(list(), (Listing{{"bell.wav", DT_UNKNOWN}, {"sub", DT_UNKNOWN}}));
+  EXPECT_EQ(list(),
+            (Listing{{"bell.wav", DT_UNKNOWN}, {"late.wav", DT_UNKNOWN}, {"sub", DT_UNKNOWN}}));
+  const struct stat after = Stat(fuse.MountPoint());
+  EXPECT_EQ(after.st_mtim.tv_sec, stamp.tv_sec + 1);
+  EXPECT_EQ(after.st_size, off_t(strlen(".") + strlen("..") + strlen("bell.wav") +
+                                 strlen("late.wav") + strlen("sub")));
 }
 
 // Open file description locks, which tell a live writer's temporary file

@@ -7,11 +7,33 @@
 // kind (--count=FILE, rewritten before each request is answered, so a test
 // reads it after its own calls returned and sees them all).
 //
+// What a test of a fault needs to bring about or to watch:
+//   --journal=FILE      appends one line per request, in the order received:
+//                       its kind and the paths it names ("rename /a /b"),
+//                       written before it is answered
+//   --fail-flush=ERR    a close (flush) of a file written through the mount
+//                       fails with ENOSPC or EDQUOT, as NFS, SMB and other
+//                       FUSE file systems report a write they could not
+//                       store; writes and fsync still succeed
+//   --no-entry-types    listings give every entry as DT_UNKNOWN, as some
+//                       network and FUSE file systems do
+//   --names-size        a folder's size is the sum of its entries' name
+//                       lengths (as btrfs has it), so a change moves it
+//                       where times do not
+//   --add-while-listing=NAME
+//                       the first listing that reaches the end of a folder
+//                       makes NAME in it, after the entries were given, and
+//                       sets the folder's time a second past what it was: a
+//                       change made while another program reads the folder
+//
 //   belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE]
-//                     BACKING MOUNTPOINT
+//                     [--journal=FILE] [--fail-flush=ENOSPC|EDQUOT]
+//                     [--no-entry-types] [--names-size]
+//                     [--add-while-listing=NAME] BACKING MOUNTPOINT
 //
 // It runs in the foreground until the mount point is unmounted
-// (fusermount3 -u). The count file must lie outside the mount.
+// (fusermount3 -u). The count and journal files must lie outside the
+// mount.
 #define FUSE_USE_VERSION 31
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -38,6 +60,16 @@ static int g_backing = -1;  // the backing folder, every path taken relative to 
 static long g_stampSeconds = 0;
 static long g_delayMs = 0;
 static const char* g_countFile = NULL;
+static const char* g_journalFile = NULL;
+static int g_flushError = 0;  // the errno a flush of a written file gives, 0 none
+static int g_noEntryTypes = 0;
+static int g_namesSize = 0;
+static const char* g_addWhileListing = NULL;  // made once, then NULL
+
+// Which open files were written through the mount since they were opened,
+// by descriptor (a close of such a file is what --fail-flush fails).
+enum { kTrackedFiles = 4096 };
+static unsigned char g_written[kTrackedFiles];
 
 // Request counts by kind, in the order of kKinds.
 static const char* const kKinds[] = {
@@ -59,8 +91,21 @@ static void WriteCounts(void) {
   if (fclose(out) == 0) rename(temp, g_countFile);
 }
 
-// Every request begins here: it is counted, then answered late when asked.
-static void Request(const char* kind) {
+// One line of the journal: the request's kind and its paths.
+static void Journal(const char* kind, const char* path, const char* other) {
+  FILE* out = fopen(g_journalFile, "a");
+  if (!out) return;
+  fprintf(out, "%s", kind);
+  if (path) fprintf(out, " %s", path);
+  if (other) fprintf(out, " %s", other);
+  fprintf(out, "\n");
+  fclose(out);
+}
+
+// Every request begins here: it is counted and journaled, then answered
+// late when asked. `path` and `other` are the paths it names (NULL: none).
+static void RequestOn(const char* kind, const char* path, const char* other) {
+  if (g_journalFile) Journal(kind, path, other);
   if (g_countFile) {
     for (int i = 0; i < kKindCount; ++i)
       if (strcmp(kKinds[i], kind) == 0) ++g_counts[i];
@@ -71,6 +116,10 @@ static void Request(const char* kind) {
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
   }
+}
+
+static void Request(const char* kind, const char* path) {
+  RequestOn(kind, path, NULL);
 }
 
 // A path of the mount as a path relative to the backing folder.
@@ -109,135 +158,203 @@ static void* Init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
   return NULL;
 }
 
+// The sum of the name lengths of a folder's entries, or -1.
+static off_t NamesSize(const char* path) {
+  int fd = openat(g_backing, Rel(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return -1;
+  }
+  off_t size = 0;
+  struct dirent* e;
+  while ((e = readdir(dir)) != NULL) size += (off_t)strlen(e->d_name);
+  closedir(dir);
+  return size;
+}
+
 static int GetAttr(const char* path, struct stat* st, struct fuse_file_info* fi) {
-  Request("getattr");
+  Request("getattr", path);
   int rc = fi ? fstat((int)fi->fh, st) : fstatat(g_backing, Rel(path), st, AT_SYMLINK_NOFOLLOW);
   if (rc != 0) return -errno;
+  if (g_namesSize && S_ISDIR(st->st_mode) && path) {
+    off_t size = NamesSize(path);
+    if (size >= 0) st->st_size = size;
+  }
   RoundStamps(st);
   return 0;
 }
 
+// An open folder: its stream, and whether a listing reached its end (after
+// which it gives nothing more, so that an entry made then is not listed).
+struct DirHandle {
+  DIR* dir;
+  int ended;
+};
+
 static int OpenDir(const char* path, struct fuse_file_info* fi) {
-  Request("opendir");
+  Request("opendir", path);
   int fd = openat(g_backing, Rel(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -errno;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
+  struct DirHandle* h = calloc(1, sizeof *h);
+  if (!h) {
+    close(fd);
+    return -ENOMEM;
+  }
+  h->dir = fdopendir(fd);
+  if (!h->dir) {
     int err = errno;
     close(fd);
+    free(h);
     return -err;
   }
-  fi->fh = (uint64_t)(uintptr_t)dir;
+  fi->fh = (uint64_t)(uintptr_t)h;
   return 0;
+}
+
+// Makes --add-while-listing's entry in an open folder and moves the
+// folder's modification time a second past what it was.
+static void AddWhileListing(DIR* dir) {
+  const int dfd = dirfd(dir);
+  struct stat before;
+  const int known = fstat(dfd, &before) == 0;
+  const int made = openat(dfd, g_addWhileListing, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  if (made >= 0) close(made);
+  g_addWhileListing = NULL;
+  if (!known) return;
+  // A second past its time before: as old as it was, give or take, so that
+  // only the change itself tells the two apart.
+  struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  times[1].tv_sec += 1;
+  futimens(dfd, times);
 }
 
 static int ReadDir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset,
                    struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
-  (void)path;
   (void)flags;
-  Request("readdir");
-  DIR* dir = (DIR*)(uintptr_t)fi->fh;
-  if (offset == 0)
-    rewinddir(dir);
-  else
-    seekdir(dir, offset);
+  Request("readdir", path);
+  struct DirHandle* h = (struct DirHandle*)(uintptr_t)fi->fh;
+  if (offset == 0) {
+    rewinddir(h->dir);
+    h->ended = 0;
+  } else if (h->ended) {
+    return 0;
+  } else {
+    seekdir(h->dir, offset);
+  }
   for (;;) {
     errno = 0;
-    struct dirent* e = readdir(dir);
-    if (!e) return errno ? -errno : 0;
+    struct dirent* e = readdir(h->dir);
+    if (!e) {
+      if (errno) return -errno;
+      h->ended = 1;
+      if (g_addWhileListing) AddWhileListing(h->dir);
+      return 0;
+    }
     struct stat st;
     memset(&st, 0, sizeof st);
     st.st_ino = e->d_ino;
-    st.st_mode = (mode_t)DTTOIF(e->d_type);
-    if (fill(buf, e->d_name, &st, telldir(dir), 0)) return 0;
+    st.st_mode = g_noEntryTypes ? 0 : (mode_t)DTTOIF(e->d_type);
+    if (fill(buf, e->d_name, &st, telldir(h->dir), 0)) return 0;
   }
 }
 
 static int ReleaseDir(const char* path, struct fuse_file_info* fi) {
-  (void)path;
-  Request("releasedir");
-  closedir((DIR*)(uintptr_t)fi->fh);
+  Request("releasedir", path);
+  struct DirHandle* h = (struct DirHandle*)(uintptr_t)fi->fh;
+  closedir(h->dir);
+  free(h);
   return 0;
+}
+
+static void SetWritten(int fd, unsigned char written) {
+  if (fd >= 0 && fd < kTrackedFiles) g_written[fd] = written;
 }
 
 // Open flags as the backing folder takes them. No unnamed files here.
 static int Open(const char* path, struct fuse_file_info* fi) {
-  Request("open");
+  Request("open", path);
   if ((fi->flags & O_TMPFILE) == O_TMPFILE) return -EOPNOTSUPP;
   int fd = openat(g_backing, Rel(path), fi->flags | O_CLOEXEC);
   if (fd < 0) return -errno;
+  SetWritten(fd, 0);
   fi->fh = (uint64_t)fd;
   return 0;
 }
 
 static int Create(const char* path, mode_t mode, struct fuse_file_info* fi) {
-  Request("create");
+  Request("create", path);
   if ((fi->flags & O_TMPFILE) == O_TMPFILE) return -EOPNOTSUPP;
   int fd = openat(g_backing, Rel(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
   if (fd < 0) return -errno;
+  SetWritten(fd, 0);
   fi->fh = (uint64_t)fd;
   return 0;
 }
 
 static int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
-  (void)path;
-  Request("read");
+  Request("read", path);
   ssize_t got = pread((int)fi->fh, buf, size, offset);
   return got < 0 ? -errno : (int)got;
 }
 
 static int Write(const char* path, const char* buf, size_t size, off_t offset,
                  struct fuse_file_info* fi) {
-  (void)path;
-  Request("write");
+  Request("write", path);
   ssize_t put = pwrite((int)fi->fh, buf, size, offset);
-  return put < 0 ? -errno : (int)put;
+  if (put < 0) return -errno;
+  SetWritten((int)fi->fh, 1);
+  return (int)put;
 }
 
+// Every close of a descriptor of an open file is a flush, and its answer is
+// what close() returns: the place where these file systems say that data
+// written earlier could not be stored. (The answer to a release reaches
+// nobody.)
 static int Flush(const char* path, struct fuse_file_info* fi) {
-  (void)path;
-  (void)fi;
-  Request("flush");
+  Request("flush", path);
+  const int fd = (int)fi->fh;
+  if (g_flushError && fd >= 0 && fd < kTrackedFiles && g_written[fd]) return -g_flushError;
   return 0;
 }
 
 static int Release(const char* path, struct fuse_file_info* fi) {
-  (void)path;
-  Request("release");
+  Request("release", path);
+  SetWritten((int)fi->fh, 0);
   close((int)fi->fh);
   return 0;
 }
 
 static int Fsync(const char* path, int datasync, struct fuse_file_info* fi) {
-  (void)path;
-  Request("fsync");
+  Request("fsync", path);
   int rc = datasync ? fdatasync((int)fi->fh) : fsync((int)fi->fh);
   return rc != 0 ? -errno : 0;
 }
 
 static int Unlink(const char* path) {
-  Request("unlink");
+  Request("unlink", path);
   return unlinkat(g_backing, Rel(path), 0) != 0 ? -errno : 0;
 }
 
 static int Rename(const char* from, const char* to, unsigned int flags) {
-  Request("rename");
+  RequestOn("rename", from, to);
   if (flags & ~(unsigned int)RENAME_NOREPLACE) return -EINVAL;
   return renameat2(g_backing, Rel(from), g_backing, Rel(to), flags) != 0 ? -errno : 0;
 }
 
 static int Link(const char* from, const char* to) {
-  Request("link");
+  RequestOn("link", from, to);
   return linkat(g_backing, Rel(from), g_backing, Rel(to), 0) != 0 ? -errno : 0;
 }
 
 static int Symlink(const char* target, const char* path) {
-  Request("symlink");
+  Request("symlink", path);
   return symlinkat(target, g_backing, Rel(path)) != 0 ? -errno : 0;
 }
 
 static int ReadLink(const char* path, char* buf, size_t size) {
-  Request("readlink");
+  Request("readlink", path);
   if (size == 0) return -EINVAL;
   ssize_t n = readlinkat(g_backing, Rel(path), buf, size - 1);
   if (n < 0) return -errno;
@@ -246,37 +363,37 @@ static int ReadLink(const char* path, char* buf, size_t size) {
 }
 
 static int MkDir(const char* path, mode_t mode) {
-  Request("mkdir");
+  Request("mkdir", path);
   return mkdirat(g_backing, Rel(path), mode) != 0 ? -errno : 0;
 }
 
 static int RmDir(const char* path) {
-  Request("rmdir");
+  Request("rmdir", path);
   return unlinkat(g_backing, Rel(path), AT_REMOVEDIR) != 0 ? -errno : 0;
 }
 
 static int Utimens(const char* path, const struct timespec tv[2], struct fuse_file_info* fi) {
-  Request("utimens");
+  Request("utimens", path);
   int rc =
       fi ? futimens((int)fi->fh, tv) : utimensat(g_backing, Rel(path), tv, AT_SYMLINK_NOFOLLOW);
   return rc != 0 ? -errno : 0;
 }
 
 static int Chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
-  Request("chmod");
+  Request("chmod", path);
   int rc = fi ? fchmod((int)fi->fh, mode) : fchmodat(g_backing, Rel(path), mode, 0);
   return rc != 0 ? -errno : 0;
 }
 
 static int Chown(const char* path, uid_t uid, gid_t gid, struct fuse_file_info* fi) {
-  Request("chown");
+  Request("chown", path);
   int rc = fi ? fchown((int)fi->fh, uid, gid)
               : fchownat(g_backing, Rel(path), uid, gid, AT_SYMLINK_NOFOLLOW);
   return rc != 0 ? -errno : 0;
 }
 
 static int Truncate(const char* path, off_t size, struct fuse_file_info* fi) {
-  Request("truncate");
+  Request("truncate", path);
   int rc;
   if (fi) {
     rc = ftruncate((int)fi->fh, size);
@@ -295,8 +412,7 @@ static int Truncate(const char* path, off_t size, struct fuse_file_info* fi) {
 }
 
 static int StatFs(const char* path, struct statvfs* st) {
-  (void)path;
-  Request("statfs");
+  Request("statfs", path);
   return fstatvfs(g_backing, st) != 0 ? -errno : 0;
 }
 
@@ -352,10 +468,32 @@ int main(int argc, char** argv) {
       g_countFile = arg + 8;
       continue;
     }
+    if (strncmp(arg, "--journal=", 10) == 0 && arg[10] != '\0') {
+      g_journalFile = arg + 10;
+      continue;
+    }
+    if (strcmp(arg, "--fail-flush=ENOSPC") == 0 || strcmp(arg, "--fail-flush=EDQUOT") == 0) {
+      g_flushError = strcmp(arg + 13, "ENOSPC") == 0 ? ENOSPC : EDQUOT;
+      continue;
+    }
+    if (strcmp(arg, "--no-entry-types") == 0) {
+      g_noEntryTypes = 1;
+      continue;
+    }
+    if (strcmp(arg, "--names-size") == 0) {
+      g_namesSize = 1;
+      continue;
+    }
+    if (strncmp(arg, "--add-while-listing=", 20) == 0 && arg[20] != '\0' &&
+        strchr(arg + 20, '/') == NULL) {
+      g_addWhileListing = arg + 20;
+      continue;
+    }
     if (arg[0] == '-' || placeCount == 2) {
       fprintf(stderr,
               "usage: belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE] "
-              "BACKING MOUNTPOINT\n");
+              "[--journal=FILE] [--fail-flush=ENOSPC|EDQUOT] [--no-entry-types] [--names-size] "
+              "[--add-while-listing=NAME] BACKING MOUNTPOINT\n");
       return 2;
     }
     places[placeCount++] = arg;
