@@ -182,7 +182,9 @@ class Round {
       if (world_.IsOutside(item.dir) && !listedOutside) outside = true;
       what += (n < 0 ? " removed " : " made ") + Describe(item) + ";";
     }
-    if ((command == Command::kRead || command == Command::kFacts) && answer.ok) {
+    // The facts of a file that is not there: no size, as for any missing file.
+    const bool shownAsMissing = command == Command::kFacts && answer.value == -1;
+    if ((command == Command::kRead || command == Command::kFacts) && answer.ok && !shownAsMissing) {
       const int64_t want = command == Command::kRead ? l.tag : race::SizeOfTag(l.tag);
       if (answer.value != want) {
         wrong = true;
@@ -220,7 +222,14 @@ class Round {
         default:
           break;
       }
-      if (misreported) what += " answered " + std::string(answer.ok ? "done" : "failed") + ";";
+      if (misreported) {
+        what += " answered " + std::string(answer.ok ? "done" : "failed") + "; after:";
+        for (const auto& [item, n] : after)
+          if (item.tag == l.tag) what += " " + Describe(item);
+        what += "; other program:";
+        for (const race::Change& c : changes)
+          if (c.tag == l.tag) what += " " + std::to_string(c.kind) + " " + c.name + ">" + c.newName;
+      }
     }
     ++figures_.commands;
     if (!answer.ok) ++figures_.errors;
