@@ -75,4 +75,17 @@ std::string IniLineEnd(std::string_view text) {
   return "\r";
 }
 
+size_t IniTextStart(std::string_view text) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  return text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
+}
+
+bool IsUtf16Text(std::string_view text) {
+  if (text.size() < 2) return false;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) return true;
+  const auto ascii = [](unsigned char c) { return c != 0 && c < 0x80; };
+  return (byte(0) == 0 && ascii(byte(1))) || (ascii(byte(0)) && byte(1) == 0);
+}
+
 }  // namespace dos

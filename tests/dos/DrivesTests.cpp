@@ -187,6 +187,87 @@ TEST(DosDriveTable, ATableThatIsNoRegularFileOfSensibleSizeGivesTheDefault) {
   }
 }
 
+// drives.ini as editors save it. A text the table cannot be read from is
+// one warning, drive c at / and the settings folder as the Windows
+// directory: its [Windows] Dir was meant for drives the table did not give,
+// and on c: at / it would be made at the host's root. Dir is C:\TMP here,
+// which exists, so that a fault shows as a wrong Windows directory and
+// never as a folder made at the host's root.
+TEST(DosDriveTable, TablesAsEditorsSaveThem) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string kFallback = "; using c: at / and the settings folder as the Windows directory";
+  // Not one line of it is read, the Windows directory included.
+  const std::string kUtf16 = " is UTF-16 text, which is not read (save it as UTF-8); using c: at /";
+  const auto utf16le = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const auto utf16be = [](const std::string& ascii, bool mark) {
+    std::string out = mark ? "\xFE\xFF" : "";
+    for (char c : ascii) out += std::string{'\0', c};
+    return out;
+  };
+  const std::string table = "[Drives]\r\nc=fixed,{root}/c\r\n[Windows]\r\nDir=C:\\TMP\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool readsTheTable;
+    std::string warning;  // after the table's path; empty: none
+  } cases[] = {
+      {"plain", table, true, ""},
+      {"UTF-8 with a byte order mark", kMark + table, true, ""},
+      {"UTF-16 LE", utf16le(table), false, kUtf16},
+      {"UTF-16 BE", utf16be(table, true), false, kUtf16},
+      {"UTF-16 BE without a mark", utf16be(table, false), false, kUtf16},
+      {"no [Drives] section", "[Windows]\nDir=C:\\TMP\n", false,
+       " has no [Drives] section" + kFallback},
+      {"a misspelt section", "[Drive]\nc=fixed,{root}/c\n[Windows]\nDir=C:\\TMP\n", false,
+       " has no [Drives] section" + kFallback},
+      {"a mark and no [Drives] section", kMark + "c=fixed,{root}/c\n", false,
+       " has no [Drives] section; using c: at /"},
+      // Nothing written is nothing to warn of.
+      {"comments only", kMark + "; c=fixed,{root}/c\n\n# d=fixed,{root}/d\n", false, ""},
+      {"a mark only", kMark, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDrives world;
+    std::string text = c.text;
+    for (size_t at; (at = text.find("{root}")) != std::string::npos;)
+      text.replace(at, 6, world.Root());
+    world.WriteFile("config/belvane/drives.ini", text);
+    testing::internal::CaptureStderr();
+    dos::Reset();
+    ASSERT_EQ(dos::Drives().size(), 1u);
+    const std::string windows = dos::WindowsDirectory();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dos::Drives()[0].hostRoot, c.readsTheTable ? world.Host("c") : "/");
+    EXPECT_EQ(windows, c.readsTheTable ? "C:\\TMP" : dos::DosPathOfHostPath(world.ConfigDir()));
+    EXPECT_EQ(dos::ConfigurationProblem(), "");
+    EXPECT_EQ(err, c.warning.empty()
+                       ? ""
+                       : "belvane: " + world.ConfigDir() + "/drives.ini" + c.warning + "\n");
+  }
+}
+
+// A NUL would end the host folder or the path for every call that takes
+// it, and the drive would be another folder than the line says.
+TEST(DosDriveTable, ALineHoldingANulByteIsSkipped) {
+  testing::internal::CaptureStderr();
+  using namespace std::string_literals;
+  testsupport::TempDrives world(
+      "c=fixed,{root}/c\nd=fixed,{root}/d\0/x\n[Windows]\nDir=C:\\TMP\0\\X\n"s, "C:\\WINDOWS");
+  ASSERT_EQ(dos::Drives().size(), 1u);
+  EXPECT_EQ(dos::Drives()[0].hostRoot, world.Host("c"));
+  // The next Dir counts, as if the line were not there.
+  EXPECT_EQ(dos::WindowsDirectory(), "C:\\WINDOWS");
+  const std::string ini = "belvane: " + world.ConfigDir() + "/drives.ini";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            ini + ", line 3: the line holds a NUL byte; line skipped\n" + ini +
+                ", line 5: the line holds a NUL byte; line skipped\n");
+}
+
 TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
   testsupport::TempDrives world("a=floppy,{root}/nodisk\nc=fixed,{root}/c\n");
   EXPECT_FALSE(dos::DriveReady('a'));
