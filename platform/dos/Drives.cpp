@@ -301,6 +301,16 @@ int MakeHostDirs(const std::string& path) {
   return IsHostDirectory(path) ? 0 : ENOTDIR;
 }
 
+// A Windows directory that cannot be made (a folder the user may not write
+// to, a file in its place) is no reason not to start, just as a settings
+// folder that cannot be made is none: without it the settings read as
+// their defaults and a write fails with the program's own message. What
+// the table says wrongly (a drive it lacks, a path that is no DOS path) is
+// another matter, refused at start.
+void WarnNoWindowsDirectory(const std::string& why) {
+  diagnostics::Warn("the Windows directory %s", why.c_str());
+}
+
 void ComputeWindowsDir(Table& t) {
   t.windowsDone = true;
   if (!t.windowsSetting.empty()) {
@@ -337,14 +347,14 @@ void ComputeWindowsDir(Table& t) {
       }
       host = JoinHost(host, part);
       if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) {
-        t.problem = "The Windows directory " + shown + " could not be created at " + host + ": " +
-                    std::strerror(errno) + ".";
+        WarnNoWindowsDirectory(shown + " could not be created at " + host + ": " +
+                               std::strerror(errno));
         return;
       }
       EntryChanged(host);
     }
     if (!IsHostDirectory(host)) {
-      t.problem = "The Windows directory " + shown + " is not a folder on the host (" + host + ").";
+      WarnNoWindowsDirectory(shown + " is not a folder on the host (" + host + ")");
       return;
     }
     t.windowsDir = shown;

@@ -382,6 +382,35 @@ TEST(DosWindowsDirectory, OutsideEveryDriveIsAConfigurationProblem) {
   }
 }
 
+// A Windows directory the user cannot make is as a settings folder that
+// cannot be made: the program starts, says why once, and has no Windows
+// directory, so that its settings read as their defaults. A plain file on
+// the way stops even root, as a folder without write permission stops a
+// user.
+TEST(DosWindowsDirectory, ThatCannotBeMadeLeavesNoWindowsDirectoryAndNoProblem) {
+  const struct {
+    const char* windowsDir;
+    const char* warning;  // after "belvane: the Windows directory "; {root} the test folder
+  } cases[] = {
+      {"C:\\PLAIN\\WINDOWS",
+       "C:\\PLAIN\\WINDOWS could not be created at {root}/c/plain/WINDOWS: Not a directory"},
+      {"C:\\PLAIN", "C:\\PLAIN is not a folder on the host ({root}/c/plain)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowsDir);
+    testsupport::TempDrives world("c=fixed,{root}/c\n", c.windowsDir);
+    world.WriteFile("c/plain", "x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos::ConfigurationProblem(), "");
+    EXPECT_EQ(dos::WindowsDirectory(), "");
+    EXPECT_EQ(dos::WindowsDirectory(), "");
+    std::string warning = std::string("belvane: the Windows directory ") + c.warning + "\n";
+    warning.replace(warning.find("{root}"), 6, world.Root());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+    EXPECT_EQ(world.ReadFile("c/plain"), "x");
+  }
+}
+
 // The settings folder as XDG desktops expect it, and a start without it.
 class DosSettingsFolder : public ::testing::Test {
  protected:

@@ -94,6 +94,28 @@ TEST(StartupWithoutSettings, ListStaysWhereItIs) {
   }
 }
 
+// A Windows directory that cannot be made (here a plain file stands where
+// it should be) is as a settings folder that cannot be made: the program
+// starts where it is, and a save says it cannot write.
+TEST(StartupWithoutSettings, AWindowsDirectoryThatCannotBeMadeGivesTheDefaults) {
+  testsupport::TempDrives drives{"c=fixed,{root}/c\n", "C:\\WINDOWS\\BELVANE"};
+  drives.MakeDir("c/sounds");
+  drives.WriteFile("c/windows", "not a folder");
+  testing::internal::CaptureStderr();
+  drives.StartIn("c/sounds");
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form, &form);
+  Settings::ApplyStartupDirectory(list);
+  Settings::ApplyDialogDirectory(list);
+  EXPECT_EQ(list->Directory(), "c:\\sounds");
+  EXPECT_THAT([&] { Settings::StoreDefaultDirectory(list); },
+              ThrowsMessage<Exception>(StrEq("Unable to write to marlune.ini")));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "belvane: the Windows directory C:\\WINDOWS\\BELVANE could not be created at " +
+                     drives.Host("c/windows/BELVANE") + ": Not a directory\n");
+  EXPECT_EQ(drives.ReadFile("c/windows"), "not a folder");
+}
+
 // --- Dialog read -----------------------------------------------------------------
 
 TEST_F(SettingsTest, DialogReadWithoutFileOrKeyStays) {
