@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "platform/diagnostics/Diagnostics.h"
@@ -95,20 +96,23 @@ class LineWarnings {
 };
 
 bool ParseKind(std::string_view word, DriveKind& kind) {
-  static const struct {
-    const char* name;
-    DriveKind kind;
-  } kKinds[] = {{"floppy", DriveKind::Floppy},
-                {"fixed", DriveKind::Fixed},
-                {"network", DriveKind::Network},
-                {"cdrom", DriveKind::CdRom},
-                {"ram", DriveKind::Ram}};
-  for (const auto& k : kKinds)
+  for (const DriveKindInfo& k : kDriveKinds)
     if (ascii::EqualNoCase(word, k.name)) {
       kind = k.kind;
       return true;
     }
   return false;
+}
+
+// "floppy, fixed, network, cdrom or ram"
+std::string KindNames() {
+  std::string out;
+  const size_t count = std::size(kDriveKinds);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += i + 1 == count ? " or " : ", ";
+    out += kDriveKinds[i].name;
+  }
+  return out;
 }
 
 std::string Text(std::string_view s) {
@@ -128,7 +132,7 @@ std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
   d.letter = letter;
   const std::string_view kind = ascii::Trim(value.substr(0, c1));
   if (!ParseKind(kind, d.kind))
-    return "unknown drive kind \"" + Text(kind) + "\" (floppy, fixed, network, cdrom or ram)";
+    return "unknown drive kind \"" + Text(kind) + "\" (" + KindNames() + ")";
   const std::string_view root = ascii::Trim(
       c2 == std::string_view::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1));
   if (root.empty() || root[0] != '/') return "the host folder must be an absolute path";

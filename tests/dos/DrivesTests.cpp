@@ -6,8 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/SettingsFile.h"
@@ -266,6 +272,74 @@ TEST(DosDriveTable, ALineHoldingANulByteIsSkipped) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             ini + ", line 3: the line holds a NUL byte; line skipped\n" + ini +
                 ", line 5: the line holds a NUL byte; line skipped\n");
+}
+
+// --- The kinds of drives -------------------------------------------------
+
+std::string SourceFile(const std::string& relative) {
+  std::ifstream in(std::string(BELVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> KindNames() {
+  std::vector<std::string> names;
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) names.push_back(k.name);
+  return names;
+}
+
+// The words of `text` from `from` to the next `to`, as the pattern's first
+// group finds them.
+std::vector<std::string> WordsBetween(const std::string& text, const std::string& from,
+                                      const std::string& to, const std::regex& word) {
+  const size_t begin = text.find(from);
+  if (begin == std::string::npos) return {};
+  const size_t end = text.find(to, begin + from.size());
+  const std::string part = text.substr(begin + from.size(), end - begin - from.size());
+  std::vector<std::string> words;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back((*it)[1]);
+  return words;
+}
+
+TEST(DosDriveKinds, EachIsReadByItsNameInAnyCase) {
+  std::string table;
+  char letter = 'e';
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) {
+    std::string name = k.name;
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');  // "Floppy"
+    table += std::string(1, letter++) + "=" + name + ",{root}/x\n";
+  }
+  testsupport::TempDrives world(table);
+  ASSERT_EQ(dos::Drives().size(), std::size(dos::kDriveKinds));
+  for (size_t i = 0; i < std::size(dos::kDriveKinds); ++i)
+    EXPECT_EQ(dos::Drives()[i].kind, dos::kDriveKinds[i].kind) << dos::kDriveKinds[i].name;
+}
+
+// What users read of the kinds is the table's own list, in its order.
+TEST(DosDriveKinds, TheReadmeAndTheManualPageListEveryKind) {
+  const std::string readme = SourceFile("README.md");
+  const std::string drives = readme.substr(readme.find("\n## Drives and host folders\n"));
+  EXPECT_EQ(WordsBetween(drives, "the kind (", ")", std::regex("`([a-z]+)`")), KindNames());
+  const std::string manual = SourceFile("packaging/belvane.1");
+  const std::string files = manual.substr(manual.find("\n.SH FILES\n"));
+  EXPECT_EQ(WordsBetween(files, "\n.RB ( ", "\n", std::regex("\\b(?!or\\b)([a-z]+)\\b")),
+            KindNames());
+}
+
+TEST(DosDriveKinds, EachHasItsPictureAndADistinctName) {
+  std::set<std::string> names, pictures;
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(names.insert(k.name).second);
+    EXPECT_TRUE(pictures.insert(k.picture).second);
+    EXPECT_EQ(dostest::Lower(k.name), k.name);
+    EXPECT_NE(SourceFile("platform/vcl/pictures/filectrl/" + std::string(k.picture) + ".xpm.h")
+                  .find("static const char* const k" + std::string(k.picture) + "Xpm[]"),
+              std::string::npos);
+  }
 }
 
 TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
