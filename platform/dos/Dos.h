@@ -140,7 +140,7 @@ bool DriveReady(char letter);
 std::string SettingsFolder();
 // The Windows directory as a DOS path ("C:\WINDOWS"), created on the host
 // when missing. Empty when the table leaves it outside every drive, or when
-// the settings folder that serves as it cannot be created.
+// it (or the settings folder that serves as it) cannot be created.
 std::string WindowsDirectory();
 // Why the drive table is unusable (empty when it is fine).
 std::string ConfigurationProblem();

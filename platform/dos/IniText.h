@@ -81,8 +81,8 @@ std::string IniLineEnd(std::string_view text);
 size_t IniTextStart(std::string_view text);
 
 // Whether the text is UTF-16, which these files are never read
-// as: a byte order mark of it, or a NUL beside an ASCII character in the
-// first two bytes, as "[" is written there without a mark. Read as bytes,
+// as: a byte order mark of it, or a NUL beside a printable ASCII character
+// in the first two bytes, as "[" is written there without a mark. Read as bytes,
 // such a text would be no line at all, and a line written into it would be
 // text of another encoding in the middle of the file.
 bool IsUtf16Text(std::string_view text);

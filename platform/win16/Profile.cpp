@@ -198,7 +198,7 @@ std::string ApplyWrite(const std::string& text, const std::string& section, cons
 
   if (!value) return text;
   std::string out = text;
-  if (out.size() > doc.start && out.back() != '\n' && out.back() != '\r') out += eol;
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += eol;
   out += "[" + section + "]" + eol + key + "=" + value + eol;
   return out;
 }

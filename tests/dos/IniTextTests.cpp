@@ -99,6 +99,8 @@ TEST(DosIniText, ByteOrderMarksAndUtf16AreToldByTheFirstBytes) {
       {"UTF-16 LE without a mark", "[\0D\0"s, 0, true},
       {"UTF-16 BE without a mark", "\0[\0D"s, 0, true},
       {"two NULs", "\0\0"s, 0, false},
+      // Junk that a line added after it must not turn into UTF-16.
+      {"a NUL and a line end", "\0\r\n"s, 0, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

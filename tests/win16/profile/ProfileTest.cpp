@@ -147,8 +147,9 @@ const WriteCase kWriteCases[] = {
      "c:\\new", "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\new\r\n"},
     {"AddKeyAfterAByteOrderMark", "\xEF\xBB\xBF[Defaults]\nA=1\n", "DefDir", "c:\\x",
      "\xEF\xBB\xBF[Defaults]\nA=1\nDefDir=c:\\x\n"},
-    {"AddSectionToAByteOrderMarkAlone", "\xEF\xBB\xBF", "DefDir", "c:\\x",
-     "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\x\r\n"},
+    // A mark alone is a first line without its line end, which it gets.
+    {"AddSectionAfterAByteOrderMarkAlone", "\xEF\xBB\xBF", "DefDir", "c:\\x",
+     "\xEF\xBB\xBF\r\n[Defaults]\r\nDefDir=c:\\x\r\n"},
 };
 
 TEST(ProfileTable, ChangesOnlyWhatItWrites) {
