@@ -16,7 +16,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -60,16 +63,29 @@ ProgramRun RunAsUser(const std::string& home) {
   const std::string errPath = home + "/stderr";
   const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (errFd < 0) return {};
-  const std::string homeVar = "HOME=" + home;
-  const std::string configVar = "XDG_CONFIG_HOME=" + home + "/config";
+  // The tests' own environment (sanitizer options among it), without a
+  // display and with the user's home and settings.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    static const char* const kDropped[] = {
+        "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=",
+        "HOME=",    "XDG_CONFIG_HOME="};
+    bool dropped = false;
+    for (const char* name : kDropped) dropped = dropped || std::string_view(*e).starts_with(name);
+    if (!dropped) environment.push_back(*e);
+  }
+  environment.push_back("HOME=" + home);
+  environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (dup2(errFd, 2) < 0 || chdir(home.c_str()) != 0) _exit(120);
     if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(121);
     const char* argv[] = {BELVANE_BINARY, nullptr};
-    const char* envp[] = {homeVar.c_str(), configVar.c_str(), "PATH=/usr/bin:/bin", nullptr};
-    execve(argv[0], const_cast<char**>(argv), const_cast<char**>(envp));
+    execve(argv[0], const_cast<char**>(argv), envp.data());
     _exit(122);
   }
   close(errFd);
