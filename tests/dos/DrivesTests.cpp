@@ -235,6 +235,12 @@ TEST(DosDriveTable, TablesAsEditorsSaveThem) {
       // Nothing written is nothing to warn of.
       {"comments only", kMark + "; c=fixed,{root}/c\n\n# d=fixed,{root}/d\n", false, ""},
       {"a mark only", kMark, false, ""},
+      // Every drive line skipped leaves no table either ({ini}: the head
+      // of a warning on the table).
+      {"no usable drive", "[Drives]\nc=tape,{root}/c\n[Windows]\nDir=C:\\TMP\n", false,
+       ", line 2: unknown drive kind \"tape\" (floppy, fixed, network, cdrom or ram); line "
+       "skipped\n{ini} names no usable drive" +
+           kFallback},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,9 +257,11 @@ TEST(DosDriveTable, TablesAsEditorsSaveThem) {
     EXPECT_EQ(dos::Drives()[0].hostRoot, c.readsTheTable ? world.Host("c") : "/");
     EXPECT_EQ(windows, c.readsTheTable ? "C:\\TMP" : dos::DosPathOfHostPath(world.ConfigDir()));
     EXPECT_EQ(dos::ConfigurationProblem(), "");
-    EXPECT_EQ(err, c.warning.empty()
-                       ? ""
-                       : "belvane: " + world.ConfigDir() + "/drives.ini" + c.warning + "\n");
+    const std::string ini = "belvane: " + world.ConfigDir() + "/drives.ini";
+    std::string warning = c.warning.empty() ? "" : ini + c.warning + "\n";
+    if (const size_t at = warning.find("{ini}"); at != std::string::npos)
+      warning.replace(at, 5, ini);
+    EXPECT_EQ(err, warning);
   }
 }
 
