@@ -9,6 +9,7 @@
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/win16/Kernel.h"
+#include "platform/win16/Profile.h"
 
 namespace Settings {
 
@@ -33,7 +34,13 @@ void ApplyStartupDirectory(TDirectoryListBox* dirMain) {
   // Only an ordinary file counts: a hidden or system entry of that name is
   // no settings file.
   std::string path = SettingsPath();
-  if (path.empty() || !FileExists(path)) return;
+  if (path.empty()) return;
+  if (!FileExists(path)) {
+    // Something else at that name (a folder, a FIFO) is no settings file
+    // either, but the user who put it there hears why it is not read.
+    win16::WarnOfUnreadableProfile(IniFileName);
+    return;
+  }
   std::string directory;
   {
     auto ini = std::make_unique<TIniFile>(IniFileName);

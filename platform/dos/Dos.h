@@ -70,6 +70,47 @@ enum Attr : uint8_t {
 
 enum class DriveKind { Floppy, Fixed, Network, CdRom, Ram };
 
+// What the drive list shows after a drive's letter.
+enum class DriveWords {
+  kLetterOnly,   // "a:"
+  kNetworkName,  // "n: \\server\sounds"
+  kVolumeLabel,  // "c: [label]", or "c: [ - no volume label - ]" without one or its medium
+};
+
+// A kind of drive, whole: each reader of a kind (the drive table, the drive
+// list and its pictures; the README and the manual page, held to it by a
+// test) takes it from here, so that a new kind is one row of kDriveKinds.
+struct DriveKindInfo {
+  DriveKind kind;
+  const char* name;     // the word in drives.ini, lower case
+  bool mediumLookedAt;  // whether the drive list looks for the medium (never a floppy's,
+                        // which would make the user wait for the drive)
+  DriveWords words;     // what the drive list says of it
+  const char* picture;  // the name of its picture in the drive list
+};
+
+// Every kind, in the order of DriveKind.
+inline constexpr DriveKindInfo kDriveKinds[] = {
+    {DriveKind::Floppy, "floppy", false, DriveWords::kLetterOnly, "DriveFloppy"},
+    {DriveKind::Fixed, "fixed", true, DriveWords::kVolumeLabel, "DriveFixed"},
+    {DriveKind::Network, "network", true, DriveWords::kNetworkName, "DriveNetwork"},
+    {DriveKind::CdRom, "cdrom", true, DriveWords::kVolumeLabel, "DriveCdRom"},
+    {DriveKind::Ram, "ram", true, DriveWords::kVolumeLabel, "DriveRam"},
+};
+
+static_assert(
+    [] {
+      int i = 0;
+      for (const DriveKindInfo& k : kDriveKinds)
+        if (static_cast<int>(k.kind) != i++) return false;
+      return i == static_cast<int>(DriveKind::Ram) + 1;  // Ram: the last kind
+    }(),
+    "kDriveKinds holds each DriveKind once, in order");
+
+constexpr const DriveKindInfo& Describe(DriveKind kind) {
+  return kDriveKinds[static_cast<int>(kind)];
+}
+
 struct Drive {
   char letter = 'c';  // lower case
   DriveKind kind = DriveKind::Fixed;
@@ -99,7 +140,7 @@ bool DriveReady(char letter);
 std::string SettingsFolder();
 // The Windows directory as a DOS path ("C:\WINDOWS"), created on the host
 // when missing. Empty when the table leaves it outside every drive, or when
-// the settings folder that serves as it cannot be created.
+// it (or the settings folder that serves as it) cannot be created.
 std::string WindowsDirectory();
 // Why the drive table is unusable (empty when it is fine).
 std::string ConfigurationProblem();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "platform/diagnostics/Diagnostics.h"
@@ -95,20 +96,23 @@ class LineWarnings {
 };
 
 bool ParseKind(std::string_view word, DriveKind& kind) {
-  static const struct {
-    const char* name;
-    DriveKind kind;
-  } kKinds[] = {{"floppy", DriveKind::Floppy},
-                {"fixed", DriveKind::Fixed},
-                {"network", DriveKind::Network},
-                {"cdrom", DriveKind::CdRom},
-                {"ram", DriveKind::Ram}};
-  for (const auto& k : kKinds)
+  for (const DriveKindInfo& k : kDriveKinds)
     if (ascii::EqualNoCase(word, k.name)) {
       kind = k.kind;
       return true;
     }
   return false;
+}
+
+// "floppy, fixed, network, cdrom or ram"
+std::string KindNames() {
+  std::string out;
+  const size_t count = std::size(kDriveKinds);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += i + 1 == count ? " or " : ", ";
+    out += kDriveKinds[i].name;
+  }
+  return out;
 }
 
 std::string Text(std::string_view s) {
@@ -128,7 +132,7 @@ std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
   d.letter = letter;
   const std::string_view kind = ascii::Trim(value.substr(0, c1));
   if (!ParseKind(kind, d.kind))
-    return "unknown drive kind \"" + Text(kind) + "\" (floppy, fixed, network, cdrom or ram)";
+    return "unknown drive kind \"" + Text(kind) + "\" (" + KindNames() + ")";
   const std::string_view root = ascii::Trim(
       c2 == std::string_view::npos ? value.substr(c1 + 1) : value.substr(c1 + 1, c2 - c1 - 1));
   if (root.empty() || root[0] != '/') return "the host folder must be an absolute path";
@@ -140,17 +144,24 @@ std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
   return {};
 }
 
-// The drives and the Windows directory of the table's text; whether the
-// text has a [Drives] section at all.
-bool ReadTable(Table& t, std::string_view text) {
+// What the text of drives.ini held, as far as the drives go.
+enum class TableText {
+  Nothing,    // blank lines and comments only, as good as no file
+  NoDrives,   // lines, but no [Drives] section among them
+  HasDrives,  // a [Drives] section, whatever came of its lines
+};
+
+// The drives and the Windows directory of the table's text.
+TableText ReadTable(Table& t, std::string_view text) {
   enum class Section { None, Drives, Windows, Other };
   LineWarnings warnings(t.iniPath);
   Section section = Section::None;
-  bool sawDrives = false;
+  TableText found = TableText::Nothing;
   size_t lineNo = 0;
-  for (const IniLine& line : IniLines(text, ";#")) {
+  for (const IniLine& line : IniLines(text, ";#", IniTextStart(text))) {
     ++lineNo;
     if (line.kind == IniLine::Kind::Blank || line.kind == IniLine::Kind::Comment) continue;
+    if (found == TableText::Nothing) found = TableText::NoDrives;
     if (line.kind == IniLine::Kind::Section) {
       if (!line.closed) {
         warnings.Line(lineNo, "section name without ']'");
@@ -160,7 +171,14 @@ bool ReadTable(Table& t, std::string_view text) {
       section = ascii::EqualNoCase(line.name, "drives")    ? Section::Drives
                 : ascii::EqualNoCase(line.name, "windows") ? Section::Windows
                                                            : Section::Other;
-      if (section == Section::Drives) sawDrives = true;
+      if (section == Section::Drives) found = TableText::HasDrives;
+      continue;
+    }
+    if (section != Section::Drives && section != Section::Windows) continue;
+    // A host folder or a path would end at the NUL for every call that
+    // takes it, and name another folder than the line does.
+    if (text.substr(line.begin, line.end - line.begin).find('\0') != std::string_view::npos) {
+      warnings.Line(lineNo, "the line holds a NUL byte");
       continue;
     }
     if (section == Section::Windows) {
@@ -172,7 +190,6 @@ bool ReadTable(Table& t, std::string_view text) {
         t.windowsSetting = Text(line.value);
       continue;
     }
-    if (section != Section::Drives) continue;
     DriveState s;
     if (std::string problem = ParseDriveLine(t, line, s.drive); !problem.empty()) {
       warnings.Line(lineNo, problem);
@@ -180,19 +197,41 @@ bool ReadTable(Table& t, std::string_view text) {
     }
     t.drives.push_back(std::move(s));
   }
-  return sawDrives;
+  return found;
+}
+
+// Why a drives.ini that is there gives no drives: empty when it gives some,
+// or when it holds nothing to give.
+std::string UnusedTableProblem(Table& t, const SettingsFile& file) {
+  if (!file.Read()) return file.state == SettingsFile::State::Missing ? "" : file.Problem();
+  // Notepad's "Unicode": read as bytes, not one line of it would count.
+  if (IsUtf16Text(file.text)) return "is UTF-16 text, which is not read (save it as UTF-8)";
+  switch (ReadTable(t, file.text)) {
+    case TableText::Nothing:
+      return {};
+    case TableText::NoDrives:
+      return "has no [Drives] section";
+    case TableText::HasDrives:
+      return t.drives.empty() ? "names no usable drive" : "";
+  }
+  return {};
 }
 
 void ReadIni(Table& t) {
   t.iniPath = ConfigDir() + "/drives.ini";
-  // A table that is not a readable file of a sensible size is as good as
-  // none: the program starts on its defaults and says why.
+  // A table that is not a readable file of a sensible size, or that names
+  // no drive, is as good as none: the program starts on its defaults and
+  // says why.
   const SettingsFile file = ReadSettingsFile(t.iniPath);
-  if (!file.Read() && file.state != SettingsFile::State::Missing)
-    diagnostics::Warn("%s %s; using c: at /", t.iniPath.c_str(), file.Problem().c_str());
-  const bool sawDrives = file.Read() && ReadTable(t, file.text);
+  if (const std::string problem = UnusedTableProblem(t, file); !problem.empty()) {
+    // Its Windows directory was meant for the table's own drives: on the
+    // stand-in drive c at / it would be made at the host's root.
+    const bool dropsWindows = !t.windowsSetting.empty();
+    t.windowsSetting.clear();
+    diagnostics::Warn("%s %s; using c: at /%s", t.iniPath.c_str(), problem.c_str(),
+                      dropsWindows ? " and the settings folder as the Windows directory" : "");
+  }
   if (t.drives.empty()) {
-    if (sawDrives) diagnostics::Warn("%s names no usable drive; using c: at /", t.iniPath.c_str());
     DriveState s;
     s.drive.letter = 'c';
     s.drive.kind = DriveKind::Fixed;
@@ -266,6 +305,16 @@ int MakeHostDirs(const std::string& path) {
   return IsHostDirectory(path) ? 0 : ENOTDIR;
 }
 
+// A Windows directory that cannot be made (a folder the user may not write
+// to, a file in its place) is no reason not to start, just as a settings
+// folder that cannot be made is none: without it the settings read as
+// their defaults and a write fails with the program's own message. What
+// the table says wrongly (a drive it lacks, a path that is no DOS path) is
+// another matter, refused at start.
+void WarnNoWindowsDirectory(const std::string& why) {
+  diagnostics::Warn("the Windows directory %s", why.c_str());
+}
+
 void ComputeWindowsDir(Table& t) {
   t.windowsDone = true;
   if (!t.windowsSetting.empty()) {
@@ -302,14 +351,14 @@ void ComputeWindowsDir(Table& t) {
       }
       host = JoinHost(host, part);
       if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) {
-        t.problem = "The Windows directory " + shown + " could not be created at " + host + ": " +
-                    std::strerror(errno) + ".";
+        WarnNoWindowsDirectory(shown + " could not be created at " + host + ": " +
+                               std::strerror(errno));
         return;
       }
       EntryChanged(host);
     }
     if (!IsHostDirectory(host)) {
-      t.problem = "The Windows directory " + shown + " is not a folder on the host (" + host + ").";
+      WarnNoWindowsDirectory(shown + " is not a folder on the host (" + host + ")");
       return;
     }
     t.windowsDir = shown;

@@ -75,4 +75,19 @@ std::string IniLineEnd(std::string_view text) {
   return "\r";
 }
 
+size_t IniTextStart(std::string_view text) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  return text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
+}
+
+bool IsUtf16Text(std::string_view text) {
+  if (text.size() < 2) return false;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) return true;
+  // Printable only: a NUL and a line end are bytes a text of junk may begin
+  // with, and a write that adds a line must not turn it into UTF-16.
+  const auto printable = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+  return (byte(0) == 0 && printable(byte(1))) || (printable(byte(0)) && byte(1) == 0);
+}
+
 }  // namespace dos

@@ -74,4 +74,17 @@ class IniLines {
 // The text's own line end (its first one); CR LF for text without any.
 std::string IniLineEnd(std::string_view text);
 
+// Where the text's first line begins: after the UTF-8 byte order mark that
+// many editors put in front of a file they save, which is no part of the
+// first line's name; 0 without one. Every byte before it stays as it was
+// when a writer changes a line.
+size_t IniTextStart(std::string_view text);
+
+// Whether the text is UTF-16, which these files are never read
+// as: a byte order mark of it, or a NUL beside a printable ASCII character
+// in the first two bytes, as "[" is written there without a mark. Read as bytes,
+// such a text would be no line at all, and a line written into it would be
+// text of another encoding in the middle of the file.
+bool IsUtf16Text(std::string_view text);
+
 }  // namespace dos

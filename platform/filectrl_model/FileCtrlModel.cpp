@@ -121,15 +121,13 @@ int ReadDirectoryItems(const std::string& directory, std::vector<DirectoryItem>&
 std::string DriveText(const dos::Drive& drive, bool ready) {
   std::string text(1, dos::ascii::ToLower(drive.letter));
   text += ':';
-  switch (drive.kind) {
-    case dos::DriveKind::Floppy:
+  switch (dos::Describe(drive.kind).words) {
+    case dos::DriveWords::kLetterOnly:
       return text;
-    case dos::DriveKind::Network:
+    case dos::DriveWords::kNetworkName:
       text += " " + drive.label;
       break;
-    case dos::DriveKind::Fixed:
-    case dos::DriveKind::CdRom:
-    case dos::DriveKind::Ram:
+    case dos::DriveWords::kVolumeLabel:
       text += ready && !drive.label.empty() ? " [" + drive.label + "]" : " [ - no volume label - ]";
       break;
   }
@@ -141,9 +139,7 @@ std::vector<DriveItem> ReadDriveItems() {
   for (const dos::Drive& d : dos::Drives()) {
     const char letter = dos::ascii::ToLower(d.letter);
     if (letter < 'a' || letter > 'z') continue;
-    // Only a floppy drive is never looked at: reading its medium would make
-    // the user wait for the drive.
-    const bool ready = d.kind != dos::DriveKind::Floppy && dos::DriveReady(letter);
+    const bool ready = dos::Describe(d.kind).mediumLookedAt && dos::DriveReady(letter);
     items.push_back({letter, d.kind, DriveText(d, ready)});
   }
   return items;

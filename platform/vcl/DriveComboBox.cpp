@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QStyle>
 #include <algorithm>
+#include <string_view>
 
 #include "DriveComboStyle.h"
 #include "ScreenReport.h"
@@ -44,19 +45,19 @@ class DriveBox : public QComboBox {
   }
 };
 
+// The pictures by the names the drive kinds give them.
 QIcon DriveIcon(dos::DriveKind kind) {
-  switch (kind) {
-    case dos::DriveKind::Floppy:
-      return QIcon(PixmapFromXpm(kDriveFloppyXpm));
-    case dos::DriveKind::Fixed:
-      return QIcon(PixmapFromXpm(kDriveFixedXpm));
-    case dos::DriveKind::Network:
-      return QIcon(PixmapFromXpm(kDriveNetworkXpm));
-    case dos::DriveKind::CdRom:
-      return QIcon(PixmapFromXpm(kDriveCdRomXpm));
-    case dos::DriveKind::Ram:
-      return QIcon(PixmapFromXpm(kDriveRamXpm));
-  }
+  static const struct {
+    std::string_view name;
+    const char* const* xpm;
+  } kPictures[] = {
+      {"DriveFloppy", kDriveFloppyXpm},   {"DriveFixed", kDriveFixedXpm},
+      {"DriveNetwork", kDriveNetworkXpm}, {"DriveCdRom", kDriveCdRomXpm},
+      {"DriveRam", kDriveRamXpm},
+  };
+  const std::string_view wanted = dos::Describe(kind).picture;
+  for (const auto& picture : kPictures)
+    if (picture.name == wanted) return QIcon(PixmapFromXpm(picture.xpm));
   return {};
 }
 

@@ -43,12 +43,17 @@ std::string Unquote(std::string_view v) {
 }
 
 // The first section, and the first key of a section, that answer to a name
-// are the ones that count. Lines are found by walking the text; a section
-// ends where the next header begins.
+// are the ones that count. Lines are found by walking the text from its
+// first line, after a byte order mark; a section ends where the next header
+// begins.
 struct Document {
-  std::string_view text;
+  explicit Document(std::string_view t) : text(t), start(dos::IniTextStart(t)) {}
 
-  dos::IniLines Lines(size_t from = 0) const { return dos::IniLines(text, ";", from); }
+  std::string_view text;
+  size_t start;  // where the first line begins
+
+  dos::IniLines Lines() const { return Lines(start); }
+  dos::IniLines Lines(size_t from) const { return dos::IniLines(text, ";", from); }
 
   std::optional<IniLine> FindSection(std::string_view section) const {
     for (const IniLine& l : Lines())
@@ -106,6 +111,8 @@ void Warn(const std::string& hostPath, const std::string& problem, const char* o
 
 constexpr const char* kReadOutcome = "its settings read as their defaults";
 constexpr const char* kWriteOutcome = "it is left as it was and the setting is not saved";
+// Lines written as bytes into UTF-16 text would be no text of either kind.
+constexpr const char* kUtf16Problem = "is UTF-16 text, which is not read (save it as UTF-8)";
 
 // The text of the profile file a read names, when there is one to read.
 std::optional<std::string> ReadProfileText(const std::string& fileName) {
@@ -115,6 +122,10 @@ std::optional<std::string> ReadProfileText(const std::string& fileName) {
   if (!resolved.ok()) return std::nullopt;
   const std::string& host = resolved.value;
   dos::SettingsFile file = dos::ReadSettingsFile(host);
+  if (file.Read() && dos::IsUtf16Text(file.text)) {
+    Warn(host, kUtf16Problem, kReadOutcome);
+    return std::nullopt;
+  }
   if (file.Read()) return std::move(file.text);
   if (file.state != dos::SettingsFile::State::Missing) Warn(host, file.Problem(), kReadOutcome);
   return std::nullopt;
@@ -158,7 +169,7 @@ bool SafeText(const char* s) {
 // `value` null deletes the key.
 std::string ApplyWrite(const std::string& text, const std::string& section, const char* key,
                        const char* value) {
-  const Document doc{text};
+  const Document doc(text);
   const std::string eol = dos::IniLineEnd(text);
   const std::optional<IniLine> header = doc.FindSection(section);
 
@@ -196,7 +207,7 @@ std::optional<std::string> LookUp(const std::string& fileName, const std::string
                                   const std::string& key) {
   const std::optional<std::string> text = ReadProfileText(fileName);
   if (!text) return std::nullopt;
-  const Document doc{*text};
+  const Document doc(*text);
   const std::optional<IniLine> header = doc.FindSection(section);
   if (!header) return std::nullopt;
   const std::optional<IniLine> line = doc.FindKey(*header, key);
@@ -209,7 +220,7 @@ std::optional<std::string> LookUp(const std::string& fileName, const std::string
 std::string NameList(const std::string& fileName, const char* section) {
   const std::optional<std::string> text = ReadProfileText(fileName);
   if (!text) return {};
-  const Document doc{*text};
+  const Document doc(*text);
   std::string out;
   if (!section) {
     for (const IniLine& l : doc.Lines())
@@ -282,6 +293,10 @@ bool Write(const std::string& fileName, const std::string& section, const char* 
         Warn(named, file.Problem(), kWriteOutcome);
       return false;
     }
+    if (dos::IsUtf16Text(file.text)) {
+      Warn(named, kUtf16Problem, kWriteOutcome);
+      return false;
+    }
     text = std::move(file.text);
   }
   if (!present && !value) return true;  // nothing to delete
@@ -351,6 +366,10 @@ std::string ReadProfileString(const std::string& fileName, const std::string& se
 bool WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value) {
   return Write(fileName, section, key.c_str(), value.c_str());
+}
+
+void WarnOfUnreadableProfile(const std::string& fileName) {
+  (void)ReadProfileText(fileName);
 }
 
 }  // namespace win16

@@ -18,5 +18,10 @@ std::string ReadProfileString(const std::string& fileName, const std::string& se
                               const std::string& key, const std::string& defaultValue);
 bool WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value);
+// Says on standard error, as a read of it does, why what stands at the
+// profile file's name cannot be read as one (a directory, a FIFO, a file
+// past the size limit, UTF-16 text); says nothing of a file it can read or
+// of no file. For a program that reads only an ordinary file, at start.
+void WarnOfUnreadableProfile(const std::string& fileName);
 
 }  // namespace win16

@@ -6,8 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/SettingsFile.h"
@@ -187,6 +193,163 @@ TEST(DosDriveTable, ATableThatIsNoRegularFileOfSensibleSizeGivesTheDefault) {
   }
 }
 
+// drives.ini as editors save it. A text the table cannot be read from is
+// one warning, drive c at / and the settings folder as the Windows
+// directory: its [Windows] Dir was meant for drives the table did not give,
+// and on c: at / it would be made at the host's root. Dir is C:\TMP here,
+// which exists, so that a fault shows as a wrong Windows directory and
+// never as a folder made at the host's root.
+TEST(DosDriveTable, TablesAsEditorsSaveThem) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string kFallback = "; using c: at / and the settings folder as the Windows directory";
+  // Not one line of it is read, the Windows directory included.
+  const std::string kUtf16 = " is UTF-16 text, which is not read (save it as UTF-8); using c: at /";
+  const auto utf16le = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const auto utf16be = [](const std::string& ascii, bool mark) {
+    std::string out = mark ? "\xFE\xFF" : "";
+    for (char c : ascii) out += std::string{'\0', c};
+    return out;
+  };
+  const std::string table = "[Drives]\r\nc=fixed,{root}/c\r\n[Windows]\r\nDir=C:\\TMP\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool readsTheTable;
+    std::string warning;  // after the table's path; empty: none
+  } cases[] = {
+      {"plain", table, true, ""},
+      {"UTF-8 with a byte order mark", kMark + table, true, ""},
+      {"UTF-16 LE", utf16le(table), false, kUtf16},
+      {"UTF-16 BE", utf16be(table, true), false, kUtf16},
+      {"UTF-16 BE without a mark", utf16be(table, false), false, kUtf16},
+      {"no [Drives] section", "[Windows]\nDir=C:\\TMP\n", false,
+       " has no [Drives] section" + kFallback},
+      {"a misspelt section", "[Drive]\nc=fixed,{root}/c\n[Windows]\nDir=C:\\TMP\n", false,
+       " has no [Drives] section" + kFallback},
+      {"a mark and no [Drives] section", kMark + "c=fixed,{root}/c\n", false,
+       " has no [Drives] section; using c: at /"},
+      // Nothing written is nothing to warn of.
+      {"comments only", kMark + "; c=fixed,{root}/c\n\n# d=fixed,{root}/d\n", false, ""},
+      {"a mark only", kMark, false, ""},
+      // Every drive line skipped leaves no table either ({ini}: the head
+      // of a warning on the table).
+      {"no usable drive", "[Drives]\nc=tape,{root}/c\n[Windows]\nDir=C:\\TMP\n", false,
+       ", line 2: unknown drive kind \"tape\" (floppy, fixed, network, cdrom or ram); line "
+       "skipped\n{ini} names no usable drive" +
+           kFallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDrives world;
+    std::string text = c.text;
+    for (size_t at; (at = text.find("{root}")) != std::string::npos;)
+      text.replace(at, 6, world.Root());
+    world.WriteFile("config/belvane/drives.ini", text);
+    testing::internal::CaptureStderr();
+    dos::Reset();
+    ASSERT_EQ(dos::Drives().size(), 1u);
+    const std::string windows = dos::WindowsDirectory();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dos::Drives()[0].hostRoot, c.readsTheTable ? world.Host("c") : "/");
+    EXPECT_EQ(windows, c.readsTheTable ? "C:\\TMP" : dos::DosPathOfHostPath(world.ConfigDir()));
+    EXPECT_EQ(dos::ConfigurationProblem(), "");
+    const std::string ini = "belvane: " + world.ConfigDir() + "/drives.ini";
+    std::string warning = c.warning.empty() ? "" : ini + c.warning + "\n";
+    if (const size_t at = warning.find("{ini}"); at != std::string::npos)
+      warning.replace(at, 5, ini);
+    EXPECT_EQ(err, warning);
+  }
+}
+
+// A NUL would end the host folder or the path for every call that takes
+// it, and the drive would be another folder than the line says.
+TEST(DosDriveTable, ALineHoldingANulByteIsSkipped) {
+  testing::internal::CaptureStderr();
+  using namespace std::string_literals;
+  testsupport::TempDrives world(
+      "c=fixed,{root}/c\nd=fixed,{root}/d\0/x\n[Windows]\nDir=C:\\TMP\0\\X\n"s, "C:\\WINDOWS");
+  ASSERT_EQ(dos::Drives().size(), 1u);
+  EXPECT_EQ(dos::Drives()[0].hostRoot, world.Host("c"));
+  // The next Dir counts, as if the line were not there.
+  EXPECT_EQ(dos::WindowsDirectory(), "C:\\WINDOWS");
+  const std::string ini = "belvane: " + world.ConfigDir() + "/drives.ini";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            ini + ", line 3: the line holds a NUL byte; line skipped\n" + ini +
+                ", line 5: the line holds a NUL byte; line skipped\n");
+}
+
+// --- The kinds of drives -------------------------------------------------
+
+std::string SourceFile(const std::string& relative) {
+  std::ifstream in(std::string(BELVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> KindNames() {
+  std::vector<std::string> names;
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) names.push_back(k.name);
+  return names;
+}
+
+// The words of `text` from `from` to the next `to`, as the pattern's first
+// group finds them.
+std::vector<std::string> WordsBetween(const std::string& text, const std::string& from,
+                                      const std::string& to, const std::regex& word) {
+  const size_t begin = text.find(from);
+  if (begin == std::string::npos) return {};
+  const size_t end = text.find(to, begin + from.size());
+  const std::string part = text.substr(begin + from.size(), end - begin - from.size());
+  std::vector<std::string> words;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back((*it)[1]);
+  return words;
+}
+
+TEST(DosDriveKinds, EachIsReadByItsNameInAnyCase) {
+  std::string table;
+  char letter = 'e';
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) {
+    std::string name = k.name;
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');  // "Floppy"
+    table += std::string(1, letter++) + "=" + name + ",{root}/x\n";
+  }
+  testsupport::TempDrives world(table);
+  ASSERT_EQ(dos::Drives().size(), std::size(dos::kDriveKinds));
+  for (size_t i = 0; i < std::size(dos::kDriveKinds); ++i)
+    EXPECT_EQ(dos::Drives()[i].kind, dos::kDriveKinds[i].kind) << dos::kDriveKinds[i].name;
+}
+
+// What users read of the kinds is the table's own list, in its order.
+TEST(DosDriveKinds, TheReadmeAndTheManualPageListEveryKind) {
+  const std::string readme = SourceFile("README.md");
+  const std::string drives = readme.substr(readme.find("\n## Drives and host folders\n"));
+  EXPECT_EQ(WordsBetween(drives, "the kind (", ")", std::regex("`([a-z]+)`")), KindNames());
+  const std::string manual = SourceFile("packaging/belvane.1");
+  const std::string files = manual.substr(manual.find("\n.SH FILES\n"));
+  EXPECT_EQ(WordsBetween(files, "\n.RB ( ", "\n", std::regex("\\b(?!or\\b)([a-z]+)\\b")),
+            KindNames());
+}
+
+TEST(DosDriveKinds, EachHasItsPictureAndADistinctName) {
+  std::set<std::string> names, pictures;
+  for (const dos::DriveKindInfo& k : dos::kDriveKinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(names.insert(k.name).second);
+    EXPECT_TRUE(pictures.insert(k.picture).second);
+    EXPECT_EQ(dostest::Lower(k.name), k.name);
+    EXPECT_NE(SourceFile("platform/vcl/pictures/filectrl/" + std::string(k.picture) + ".xpm.h")
+                  .find("static const char* const k" + std::string(k.picture) + "Xpm[]"),
+              std::string::npos);
+  }
+}
+
 TEST(DosDriveTable, ADriveWhoseRootIsMissingIsNotReady) {
   testsupport::TempDrives world("a=floppy,{root}/nodisk\nc=fixed,{root}/c\n");
   EXPECT_FALSE(dos::DriveReady('a'));
@@ -298,6 +461,35 @@ TEST(DosWindowsDirectory, OutsideEveryDriveIsAConfigurationProblem) {
     EXPECT_FALSE(problem.empty()) << c.label;
     EXPECT_EQ(problem.back(), '.') << c.label;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << c.label;
+  }
+}
+
+// A Windows directory the user cannot make is as a settings folder that
+// cannot be made: the program starts, says why once, and has no Windows
+// directory, so that its settings read as their defaults. A plain file on
+// the way stops even root, as a folder without write permission stops a
+// user.
+TEST(DosWindowsDirectory, ThatCannotBeMadeLeavesNoWindowsDirectoryAndNoProblem) {
+  const struct {
+    const char* windowsDir;
+    const char* warning;  // after "belvane: the Windows directory "; {root} the test folder
+  } cases[] = {
+      {"C:\\PLAIN\\WINDOWS",
+       "C:\\PLAIN\\WINDOWS could not be created at {root}/c/plain/WINDOWS: Not a directory"},
+      {"C:\\PLAIN", "C:\\PLAIN is not a folder on the host ({root}/c/plain)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowsDir);
+    testsupport::TempDrives world("c=fixed,{root}/c\n", c.windowsDir);
+    world.WriteFile("c/plain", "x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos::ConfigurationProblem(), "");
+    EXPECT_EQ(dos::WindowsDirectory(), "");
+    EXPECT_EQ(dos::WindowsDirectory(), "");
+    std::string warning = std::string("belvane: the Windows directory ") + c.warning + "\n";
+    warning.replace(warning.find("{root}"), 6, world.Root());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+    EXPECT_EQ(world.ReadFile("c/plain"), "x");
   }
 }
 

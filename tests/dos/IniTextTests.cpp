@@ -76,4 +76,41 @@ TEST(DosIniText, EveryLineEndCountsAsOneLineAndTheEndAsNone) {
   }
 }
 
+// How a file's first bytes tell its encoding: a UTF-8 mark is skipped by
+// starting the lines after it; UTF-16 is told apart, with or without its
+// mark, so that it is neither read nor written as bytes.
+TEST(DosIniText, ByteOrderMarksAndUtf16AreToldByTheFirstBytes) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string text;
+    size_t start;
+    bool utf16;
+  } rows[] = {
+      {"plain", "[Drives]\n", 0, false},
+      {"empty", "", 0, false},
+      {"one byte", "[", 0, false},
+      {"UTF-8 mark", "\xEF\xBB\xBF[Drives]\n", 3, false},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", 3, false},
+      {"part of a UTF-8 mark", "\xEF\xBB[Drives]\n", 0, false},
+      {"UTF-8 text that is no mark", "\xC3\xA9=1\n", 0, false},
+      {"UTF-16 LE mark", "\xFF\xFE[\0D\0"s, 0, true},
+      {"UTF-16 BE mark", "\xFE\xFF\0[\0D"s, 0, true},
+      {"UTF-16 LE without a mark", "[\0D\0"s, 0, true},
+      {"UTF-16 BE without a mark", "\0[\0D"s, 0, true},
+      {"two NULs", "\0\0"s, 0, false},
+      // Junk that a line added after it must not turn into UTF-16.
+      {"a NUL and a line end", "\0\r\n"s, 0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(dos::IniTextStart(row.text), row.start);
+    EXPECT_EQ(dos::IsUtf16Text(row.text), row.utf16);
+  }
+  // The first line, read from where the text starts, is the header.
+  const std::string marked = "\xEF\xBB\xBF[Drives]\r\nc=fixed,/x\r\n";
+  EXPECT_EQ(Shapes(dos::IniLines(marked, ";", dos::IniTextStart(marked))),
+            (std::vector<std::string>{"section:Drives", "key:c=fixed,/x"}));
+}
+
 }  // namespace

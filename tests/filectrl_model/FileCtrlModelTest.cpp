@@ -10,6 +10,7 @@
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
+#include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 
 namespace fc = vcl::filectrl;
@@ -235,6 +236,28 @@ TEST(FileCtrlDrivesTest, ListsEveryDriveOfTheTableInLetterOrder) {
     EXPECT_EQ(items[i].letter, letters[i]);
     EXPECT_EQ(items[i].kind, kinds[i]);
     EXPECT_EQ(items[i].text, texts[i]);
+  }
+}
+
+// Listing the drives never looks at a floppy drive's medium, which would
+// keep the user waiting for the drive; every other kind is looked at. The
+// drives' roots lie on the tests' FUSE file system, which counts what it is
+// asked.
+TEST(FileCtrlDrivesTest, OnlyAFloppyDrivesMediumIsNeverLookedAt) {
+  for (const dos::DriveKindInfo& kind : dos::kDriveKinds) {
+    SCOPED_TRACE(kind.name);
+    testsupport::FuseMount::Options options;
+    options.countRequests = true;
+    testsupport::FuseMount fuse(options);
+    ASSERT_EQ(mkdir((fuse.Backing() + "/medium").c_str(), 0755), 0);
+    testsupport::TempDrives drives("c=fixed,{root}/c\ne=" + std::string(kind.name) + "," +
+                                   fuse.MountPoint() + "/medium\n");
+    ASSERT_EQ(dos::Drives().size(), 2u);  // the table, read before the count
+    const auto before = fuse.Requests();
+    const std::vector<fc::DriveItem> items = fc::ReadDriveItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].kind, kind.kind);
+    EXPECT_EQ(fuse.Requests() != before, kind.kind != dos::DriveKind::Floppy);
   }
 }
 

@@ -52,22 +52,28 @@ using ::testing::ThrowsMessage;
 struct NoSettingsCase {
   const char* name;
   std::function<void(const testsupport::TempDrives&)> prepare;
+  bool warned;  // "is not a regular file", on standard error
 };
 
 const NoSettingsCase kNoSettings[] = {
-    {"NoFile", [](const testsupport::TempDrives&) {}},
+    {"NoFile", [](const testsupport::TempDrives&) {}, false},
     // Only an ordinary file counts: a hidden entry, or a system entry (a FIFO
-    // or a dangling link) named like the file, is no settings file.
+    // or a dangling link) named like the file, is no settings file. What
+    // the user put at the file's name is told of; a link to nothing is as no
+    // file.
     {"HiddenFile",
      [](const testsupport::TempDrives& d) {
        d.WriteFile("c/windows/.marlune.ini", "[Defaults]\r\nDefDir=d:\\waves\r\n");
-     }},
-    {"Fifo", [](const testsupport::TempDrives& d) { mkfifo(d.Host(kIniHost).c_str(), 0644); }},
+     },
+     false},
+    {"Fifo", [](const testsupport::TempDrives& d) { mkfifo(d.Host(kIniHost).c_str(), 0644); },
+     true},
     {"DanglingLink",
      [](const testsupport::TempDrives& d) {
        EXPECT_EQ(0, symlink(d.Host("c/windows/gone.ini").c_str(), d.Host(kIniHost).c_str()));
-     }},
-    {"Directory", [](const testsupport::TempDrives& d) { d.MakeDir(kIniHost); }},
+     },
+     false},
+    {"Directory", [](const testsupport::TempDrives& d) { d.MakeDir(kIniHost); }, true},
 };
 
 TEST(StartupWithoutSettings, ListStaysWhereItIs) {
@@ -77,10 +83,37 @@ TEST(StartupWithoutSettings, ListStaysWhereItIs) {
     w.drives_.StartIn("c/sounds");
     c.prepare(w.drives_);
     TDirectoryListBox* list = w.NewList();
+    testing::internal::CaptureStderr();
     Settings::ApplyStartupDirectory(list);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(list->Directory(), "c:\\sounds");
     EXPECT_EQ(w.changes_, 0);
+    EXPECT_EQ(err, c.warned ? "belvane: " + w.drives_.Host(kIniHost) +
+                                  " is not a regular file; its settings read as their defaults\n"
+                            : "");
   }
+}
+
+// A Windows directory that cannot be made (here a plain file stands where
+// it should be) is as a settings folder that cannot be made: the program
+// starts where it is, and a save says it cannot write.
+TEST(StartupWithoutSettings, AWindowsDirectoryThatCannotBeMadeGivesTheDefaults) {
+  testsupport::TempDrives drives{"c=fixed,{root}/c\n", "C:\\WINDOWS\\BELVANE"};
+  drives.MakeDir("c/sounds");
+  drives.WriteFile("c/windows", "not a folder");
+  testing::internal::CaptureStderr();
+  drives.StartIn("c/sounds");
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form, &form);
+  Settings::ApplyStartupDirectory(list);
+  Settings::ApplyDialogDirectory(list);
+  EXPECT_EQ(list->Directory(), "c:\\sounds");
+  EXPECT_THAT([&] { Settings::StoreDefaultDirectory(list); },
+              ThrowsMessage<Exception>(StrEq("Unable to write to marlune.ini")));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "belvane: the Windows directory C:\\WINDOWS\\BELVANE could not be created at " +
+                     drives.Host("c/windows/BELVANE") + ": Not a directory\n");
+  EXPECT_EQ(drives.ReadFile("c/windows"), "not a folder");
 }
 
 // --- Dialog read -----------------------------------------------------------------
@@ -123,6 +156,9 @@ const EnteredCase kEntered[] = {
      "[Defaults]\r\nOther=1\r\n", "c/sounds/Error", "c:\\sounds\\error"},
     {"Dialog", Settings::ApplyDialogDirectory, nullptr, "[Defaults]\r\nDefDir=d:\\waves\r\n",
      nullptr, "d:\\waves"},
+    // As Notepad and many editors save a file.
+    {"StartupAfterAByteOrderMark", Settings::ApplyStartupDirectory, nullptr,
+     "\xEF\xBB\xBF[Defaults]\r\nDefDir=d:\\waves\r\n", nullptr, "d:\\waves"},
 };
 
 void PrintTo(const EnteredCase& c, std::ostream* os) {
@@ -202,6 +238,13 @@ TEST_F(SettingsTest, StoreKeepsTheRestOfTheFile) {
   Settings::StoreDefaultDirectory(list);
   EXPECT_EQ(drives_.ReadFile(kIniHost),
             "; mine\n[Other]\nx=1\n[Defaults]\nDefDir=c:\\\nKeep=yes\n");
+}
+
+TEST_F(SettingsTest, StoreKeepsAByteOrderMarkAndWritesUnderIt) {
+  WriteIni("\xEF\xBB\xBF[Defaults]\r\nDefDir=d:\\waves\r\n");
+  TDirectoryListBox* list = NewList();
+  Settings::StoreDefaultDirectory(list);
+  EXPECT_EQ(drives_.ReadFile(kIniHost), "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\\r\n");
 }
 
 TEST_F(SettingsTest, StoreThatCannotWriteRaises) {

@@ -80,6 +80,9 @@ const ReadCase kReadCases[] = {
     {"MissingKey", "[Defaults]\r\nOther=c:\\x\r\n", "Defaults", "DefDir", "<default>"},
     {"KeyOfNextSection", "[Defaults]\r\nA=1\r\n[Other]\r\nDefDir=c:\\x\r\n", "Defaults", "DefDir",
      "<default>"},
+    // As Notepad and many editors save a file.
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\x\r\n", "Defaults", "DefDir",
+     "c:\\x"},
 };
 
 TEST(ProfileTable, ReadsValue) {
@@ -138,6 +141,15 @@ const WriteCase kWriteCases[] = {
      "[Defaults]\r\nA=1\r\nB=2\r\n"},
     {"DeleteSection", "[Other]\nB=2\n[Defaults]\nDefDir=c:\\x\n[Last]\nC=3\n", nullptr, nullptr,
      "[Other]\nB=2\n[Last]\nC=3\n"},
+    // The mark stays in front, and the section it stands before is the one
+    // written to, never a second one.
+    {"ReplaceAfterAByteOrderMark", "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\old\r\n", "DefDir",
+     "c:\\new", "\xEF\xBB\xBF[Defaults]\r\nDefDir=c:\\new\r\n"},
+    {"AddKeyAfterAByteOrderMark", "\xEF\xBB\xBF[Defaults]\nA=1\n", "DefDir", "c:\\x",
+     "\xEF\xBB\xBF[Defaults]\nA=1\nDefDir=c:\\x\n"},
+    // A mark alone is a first line without its line end, which it gets.
+    {"AddSectionAfterAByteOrderMarkAlone", "\xEF\xBB\xBF", "DefDir", "c:\\x",
+     "\xEF\xBB\xBF\r\n[Defaults]\r\nDefDir=c:\\x\r\n"},
 };
 
 TEST(ProfileTable, ChangesOnlyWhatItWrites) {
@@ -286,6 +298,24 @@ TEST_F(ProfileTest, AWriteThatWouldTakeTheFilePastItsLimitIsRefused) {
   // Compared as a whole without printing a megabyte on failure.
   EXPECT_TRUE(drives_.ReadFile(kIniHost) == before);
   EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", ""), "c:\\old");
+}
+
+// A line written as bytes into UTF-16 text would be no text of either kind:
+// such a file reads as its defaults and is never written, with a word why.
+TEST_F(ProfileTest, AUtf16FileIsNeitherReadNorWritten) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[Defaults]\r\nDefDir=c:\\old\r\n")) utf16 += std::string{c, '\0'};
+  const std::string host = drives_.WriteFile(kIniHost, utf16);
+  const std::string why =
+      "belvane: " + host + " is UTF-16 text, which is not read (save it as UTF-8); ";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(win16::ReadProfileString(kIni, "Defaults", "DefDir", "<default>"), "<default>");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), why + "its settings read as their defaults\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(win16::WriteProfileString(kIni, "Defaults", "DefDir", "c:\\new"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            why + "it is left as it was and the setting is not saved\n");
+  EXPECT_TRUE(drives_.ReadFile(kIniHost) == utf16);
 }
 
 TEST_F(ProfileTest, TheNameListsOfAFileThatCannotBeReadAreEmpty) {
