@@ -19,6 +19,7 @@
 #include "MessageText.h"
 #include "VclQt.h"
 #include "WindowManager.h"
+#include "WindowOwner.h"
 
 using namespace vcl::detail;
 using vcl::MessageRequest;

@@ -14,6 +14,7 @@
 
 #include "FormWindow.h"
 #include "WindowManager.h"
+#include "WindowOwner.h"
 
 namespace {
 

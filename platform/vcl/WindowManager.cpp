@@ -22,8 +22,6 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-
 namespace vcl::detail {
 namespace {
 
@@ -213,18 +211,6 @@ void BelongTo(QWidget* window, QWidget* owner, bool modal) {
     ownerHandle = owner->window()->windowHandle();
   }
   handle->setTransientParent(ownerHandle);
-}
-
-QWidget* OwnerForNewWindow(const QWidget* opening) {
-  auto usable = [opening](QWidget* w) { return w && w != opening && w->isVisible(); };
-  if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
-  if (!Application) return nullptr;
-  // The newest window in its modal loop, else the main window.
-  const std::vector<TForm*>& forms = Application->Forms();
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-    if ((*it)->Modal() && usable((*it)->Widget())) return (*it)->Widget();
-  TForm* main = Application->MainForm();
-  return main && usable(main->Widget()) ? main->Widget() : nullptr;
 }
 
 void CentreOnScreen(QWidget* window) {

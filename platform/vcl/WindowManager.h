@@ -31,11 +31,6 @@ std::optional<TitleBar> WindowManagerTitleBar();
 // window on its own. Call before the window is shown.
 void BelongTo(QWidget* window, QWidget* owner, bool modal);
 
-// The window a dialog or box that opens now belongs to: the program's active
-// window, else the last one the keyboard was given back to, else the main
-// window, whichever of them is on the screen; null when none is.
-QWidget* OwnerForNewWindow(const QWidget* opening);
-
 // Places a window so that the whole of it, the frame the window manager
 // draws included, is centred on its screen's available area.
 void CentreOnScreen(QWidget* window);
