@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
 namespace vcl::detail {
 namespace {

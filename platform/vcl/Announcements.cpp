@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
 namespace vcl::detail {
 namespace {

@@ -15,8 +15,11 @@
 
 #include "DesktopHabits.h"
 #include "Dialogs.h"
+#include "Display.h"
+#include "Palette.h"
 #include "ScreenReport.h"
 #include "VclQt.h"
+#include "WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 using namespace vcl::detail;

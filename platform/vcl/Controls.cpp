@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Accessibility.h"
 #include "BusyPointer.h"
 #include "Forms.h"
 #include "VclQt.h"

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "Accessibility.h"
 #include "MessageText.h"
+#include "Palette.h"
 #include "VclQt.h"
 #include "WindowManager.h"
 #include "WindowOwner.h"

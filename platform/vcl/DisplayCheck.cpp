@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "VclQt.h"
+#include "Display.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "Accessibility.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;

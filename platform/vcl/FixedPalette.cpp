@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "Palette.h"
 
 namespace vcl::detail {
 

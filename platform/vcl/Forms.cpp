@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "Accessibility.h"
 #include "Buttons.h"
 #include "FormWindow.h"
 #include "IconTiles.h"
 #include "Menus.h"
+#include "Palette.h"
 #include "VclQt.h"
 #include "WindowManager.h"
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Palette.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;

@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
 namespace vcl::detail {
 namespace {

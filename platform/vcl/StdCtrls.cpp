@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "Accessibility.h"
 #include "ScreenReport.h"
 #include "VclQt.h"
 

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "WindowManager.h"
 
 namespace vcl::detail {
 

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QMargins>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -30,6 +31,11 @@ std::optional<TitleBar> WindowManagerTitleBar();
 // when `modal`, marked modal (_NET_WM_STATE_MODAL). A null owner leaves the
 // window on its own. Call before the window is shown.
 void BelongTo(QWidget* window, QWidget* owner, bool modal);
+
+// The name a window shows under its icon while minimised and in the task
+// list (the window system's icon name), apart from its caption
+// (WindowIconName.cpp).
+void SetWindowIconName(QWidget* window, const QString& name);
 
 // Places a window so that the whole of it, the frame the window manager
 // draws included, is centred on its screen's available area.
