@@ -16,8 +16,8 @@
 #include "DesktopHabits.h"
 #include "Dialogs.h"
 #include "Display.h"
+#include "Observers.h"
 #include "Palette.h"
-#include "ScreenReport.h"
 #include "VclQt.h"
 #include "WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -57,7 +57,7 @@ void TApplication::Initialize() {
   // Hiding the last visible window (a dialog) must not end the program; the
   // main window's close does that.
   QApplication::setQuitOnLastWindowClosed(false);
-  StartScreenReportFromEnvironment();
+  TellApplicationStarted();
 }
 
 void TApplication::SetTitle(const std::string& title) {

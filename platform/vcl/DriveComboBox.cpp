@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "DriveComboStyle.h"
-#include "ScreenReport.h"
+#include "Observers.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
@@ -102,7 +102,7 @@ void TDriveComboBox::ShowDrive() {
   if (auto* box = static_cast<QComboBox*>(Widget())) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(ItemIndex());
-    ScreenReportChanged(box);
+    TellShownChange(box);
   }
 }
 

@@ -25,11 +25,12 @@
 #include <set>
 #include <vector>
 
-#include "FileCtrl.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "VclQt.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Observers.h"
+#include "platform/vcl/VclQt.h"
 
 using namespace vcl::detail;
 
@@ -369,6 +370,11 @@ class Report : public QObject {
 
 Report* running = nullptr;
 
+void StartScreenReportFromEnvironment() {
+  const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
+  if (path && *path) vcl::detail::StartScreenReport(path);
+}
+
 }  // namespace
 
 namespace vcl::detail {
@@ -383,16 +389,14 @@ bool StartScreenReport(const std::string& path) {
   // A second start (the next widget test) reports into its own file.
   delete running;
   running = new Report(fd);
+  vcl::SetShownChangeObserver([](QWidget* widget) {
+    if (running) running->Changed(widget);
+  });
   return true;
 }
 
-void StartScreenReportFromEnvironment() {
-  const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
-  if (path && *path) StartScreenReport(path);
-}
-
-void ScreenReportChanged(QWidget* widget) {
-  if (running) running->Changed(widget);
+void ReportWhenTheEnvironmentAsks() {
+  vcl::SetApplicationStartObserver(StartScreenReportFromEnvironment);
 }
 
 }  // namespace vcl::detail

@@ -5,7 +5,7 @@
 #include <QPalette>
 
 #include "Accessibility.h"
-#include "ScreenReport.h"
+#include "Observers.h"
 #include "VclQt.h"
 
 using namespace vcl::detail;
@@ -74,7 +74,7 @@ void TLabel::SetCaption(const std::string& caption) {
   if (focusControl_) focusControl_->SetAccessibleLabel(caption_);
   UpdateAccessibleName();
   Resize();
-  ScreenReportChanged(label);
+  TellShownChange(label);
 }
 
 std::string TLabel::AccessibleText() const {
