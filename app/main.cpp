@@ -11,9 +11,9 @@
 #include "forms/Sound2.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
+#include "platform/screenreport/ScreenReport.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/ScreenReport.h"
 
 int main(int argc, char** argv) {
   // The name the libraries below go by: the head of every warning, the

@@ -1,7 +1,7 @@
 // Build-time tool: draws the program's icon for the desktop's icon theme at
 // each size launchers, menus and software centres ask for, from the same
 // staff-and-notes picture the window shows, as the window's own icon is
-// drawn (platform/vcl/IconTiles.h).
+// drawn (platform/desktop/IconTiles.h).
 //   icon_png OUTPUT-FOLDER     writes OUTPUT-FOLDER/NxN/apps/belvane.png
 #include <QDir>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "forms/pictures/sound1/ProgramIcon.h"
-#include "platform/vcl/IconTiles.h"
+#include "platform/desktop/IconTiles.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

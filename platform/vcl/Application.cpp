@@ -15,11 +15,11 @@
 
 #include "DesktopHabits.h"
 #include "Dialogs.h"
-#include "Display.h"
 #include "Observers.h"
-#include "Palette.h"
 #include "VclQt.h"
-#include "WindowManager.h"
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 using namespace vcl::detail;

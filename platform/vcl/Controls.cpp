@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "Accessibility.h"
-#include "BusyPointer.h"
 #include "Forms.h"
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/BusyPointer.h"
 #include "platform/dos/Dos.h"
 #include "platform/sysutils/SysUtils.h"
 

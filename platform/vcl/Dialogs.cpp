@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "Accessibility.h"
 #include "MessageText.h"
-#include "Palette.h"
 #include "VclQt.h"
-#include "WindowManager.h"
 #include "WindowOwner.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
 using vcl::MessageRequest;

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "Accessibility.h"
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
 
 using namespace vcl::detail;
 

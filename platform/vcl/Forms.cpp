@@ -16,14 +16,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "Accessibility.h"
 #include "Buttons.h"
 #include "FormWindow.h"
-#include "IconTiles.h"
 #include "Menus.h"
-#include "Palette.h"
 #include "VclQt.h"
-#include "WindowManager.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/IconTiles.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
 

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "Palette.h"
 #include "VclQt.h"
+#include "platform/desktop/Palette.h"
 
 using namespace vcl::detail;
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "FormWindow.h"
-#include "WindowManager.h"
 #include "WindowOwner.h"
+#include "platform/desktop/WindowManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "Accessibility.h"
 #include "Observers.h"
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
 
 using namespace vcl::detail;
 

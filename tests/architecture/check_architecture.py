@@ -26,7 +26,8 @@ LIBRARY = re.compile(r"\bbelvane_[a-z0-9_]+\b")
 
 # Folders that may use a package, and how its headers are included.
 PACKAGE_RULES = [
-    ("Qt", re.compile(r"^Qt?[A-Z]"), {"platform/vcl", "packaging"}),
+    ("Qt", re.compile(r"^Qt?[A-Z]"),
+     {"platform/desktop", "platform/vcl", "platform/screenreport", "packaging"}),
     ("SDL2", re.compile(r"^SDL"), {"platform/sound"}),
     ("libsndfile", re.compile(r"^sndfile"), {"platform/sound"}),
     ("ALSA", re.compile(r"^alsa/"), {"platform/sound"}),

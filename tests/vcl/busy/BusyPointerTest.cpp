@@ -1,6 +1,6 @@
 // The busy pointer: shown only for a folder reading that is late, taken
 // away when it ends; and the DOS view tells it of every reading.
-#include "platform/vcl/BusyPointer.h"
+#include "platform/desktop/BusyPointer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "WidgetTestSupport.h"
+#include "platform/screenreport/ScreenReport.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/ScreenReport.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TempDrives.h"
 
