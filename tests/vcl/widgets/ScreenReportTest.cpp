@@ -11,12 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "WidgetTestSupport.h"
 #include "platform/screenreport/ScreenReport.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TempDrives.h"
+#include "tests/vcl/widgets/WidgetTestSupport.h"
 
 using namespace widgets_test;
 
