@@ -1,6 +1,6 @@
 // What the running window manager tells about the frames it draws around the
 // program's windows, and the hints it is given about them. Qt-side; for the
-// visual layer's sources only.
+// visual library.
 #pragma once
 
 #include <QFont>

@@ -1,5 +1,5 @@
-// Qt-side helpers shared by the visual layer's sources. Not for the program:
-// it includes Qt headers.
+// Qt-side helpers shared by the visual layer's sources and the screen report
+// above it. Not for the program: it includes Qt headers.
 #pragma once
 
 #include <QFont>
