@@ -20,7 +20,8 @@ void SetShownChangeObserver(std::function<void(QWidget* widget)> changed);
 }  // namespace vcl
 
 namespace vcl::detail {
-// Tell the observers set above; nothing when none is set.
+// The visual layer's own sources tell the observers set above through these;
+// nothing happens when none is set.
 void TellApplicationStarted();
 void TellShownChange(QWidget* widget);
 }  // namespace vcl::detail
