@@ -143,6 +143,17 @@ class ArchitectureCheck(unittest.TestCase):
         self.assertEqual(self.check(files), [
             f"{check_architecture.DOCUMENT}: platform/desktop offers Display.h, which is not in the tree"])
 
+    def test_public_headers_of_a_folder_without_arrows_are_reported(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, CLEAN)
+            path = os.path.join(root, check_architecture.DOCUMENT)
+            with open(path) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(text.replace("| `low` | `Low.h` |", "| `low` | `Low.h` |\n| `ghost` | `Ghost.h` |"))
+            self.assertEqual(check_architecture.check(root), [
+                f"{check_architecture.DOCUMENT}: ghost offers public headers but has no arrows of its own"])
+
     def test_only_the_arrows_table_is_read(self):
         # The error-rule table after it names `low` too; it adds no row.
         with tempfile.TemporaryDirectory() as root:
