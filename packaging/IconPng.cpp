@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
   const QImage picture = QImage(ProgramIcon_xpm);
   if (picture.isNull()) return 1;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  for (int size : vcl::IconSizes()) {
+  for (int size : desktop::IconSizes()) {
     const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
     if (!QDir().mkpath(folder)) return 1;
-    if (!vcl::IconTile(picture, size).save(folder + QStringLiteral("/belvane.png"), "PNG"))
+    if (!desktop::IconTile(picture, size).save(folder + QStringLiteral("/belvane.png"), "PNG"))
       return 1;
   }
   return 0;

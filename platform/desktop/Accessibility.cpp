@@ -10,7 +10,7 @@
 
 #include "Accessibility.h"
 
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 const char* const kRoleProperty = "belvaneAccessibleRole";
@@ -64,4 +64,4 @@ void ForgetAccessibleInterface(QWidget* widget) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -10,7 +10,7 @@
 class QObject;
 class QWidget;
 
-namespace vcl::detail {
+namespace desktop {
 
 // Gives the platform's widgets their roles for accessibility tools (a form
 // is a frame or a dialog, a panel a plain grouping, a message box an alert).
@@ -29,16 +29,15 @@ void MarkStatusLabel(QWidget* label);
 // The interface of a read-only edit field (null for any other object).
 QAccessibleInterface* ReadOnlyFieldInterface(QObject* object);
 
-}  // namespace vcl::detail
-
-namespace vcl {
 // Takes the accessibility events the program would pass on to the desktop.
 using AccessibleEventSink = std::function<void(QAccessibleEvent* event)>;
-}  // namespace vcl
 
-// A hook for tests (see Dialogs.h for what goes in vcl::testing).
-namespace vcl::testing {
+}  // namespace desktop
+
+// A hook for tests (docs/ARCHITECTURE.md says what goes in a testing
+// namespace).
+namespace desktop::testing {
 // Has `sink` take the accessibility events in place of the desktop; pass
 // nullptr to restore it.
 void SetAccessibleEventSink(AccessibleEventSink sink);
-}  // namespace vcl::testing
+}  // namespace desktop::testing

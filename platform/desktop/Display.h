@@ -2,7 +2,7 @@
 // asked, so that no display ends the program with one line of its own.
 #pragma once
 
-namespace vcl::detail {
+namespace desktop {
 
 // Sets the platform Qt is to use (X where there is an X server, Wayland
 // otherwise), or ends the program with one line and status 1 when no
@@ -14,4 +14,4 @@ bool DesktopAnswers();
 // Lets go of the connection ChooseDisplay holds, once Qt has connected.
 void ReleaseDisplayCheck();
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace vcl::detail {
+namespace desktop {
 
 // The colours the program's windows were laid out in, whatever the desktop's
 // theme; UseFixedPalette gives them to a window (a form, a box, a menu), so
@@ -14,4 +14,4 @@ namespace vcl::detail {
 QPalette FixedPalette();
 void UseFixedPalette(QWidget* window);
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 // How long a window manager may take to answer a frame request. One that
@@ -227,4 +227,4 @@ void CentreOnScreen(QWidget* window) {
   window->setGeometry(QRect(client, window->size()));
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

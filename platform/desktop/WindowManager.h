@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace vcl::detail {
+namespace desktop {
 
 // The frame the window manager draws, or will draw, around `window`, asked
 // for before the window is first shown (_NET_REQUEST_FRAME_EXTENTS). Empty
@@ -41,4 +41,4 @@ void SetWindowIconName(QWidget* window, const QString& name);
 // draws included, is centred on its screen's available area.
 void CentreOnScreen(QWidget* window);
 
-}  // namespace vcl::detail
+}  // namespace desktop

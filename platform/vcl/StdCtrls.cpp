@@ -68,7 +68,7 @@ void TLabel::SetCaption(const std::string& caption) {
   if (!captionGiven_) {
     captionGiven_ = true;
     status_ = caption.empty();
-    if (status_) MarkStatusLabel(label);
+    if (status_) desktop::MarkStatusLabel(label);
   }
   label->setText(DisplayText(caption));
   if (focusControl_) focusControl_->SetAccessibleLabel(caption_);
@@ -153,7 +153,7 @@ void TEdit::SetReadOnly(bool readOnly) {
   edit->setReadOnly(readOnly);
   // A screen reader is told a read-only field is one (Qt's own interface
   // calls every edit field editable).
-  ForgetAccessibleInterface(edit);
+  desktop::ForgetAccessibleInterface(edit);
 }
 
 void TEdit::SetColor(uint32_t rgb) {

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vcl::detail::BusyPointer;
+using desktop::BusyPointer;
 
 struct Pointer {
   std::atomic<int> shown{0}, hidden{0};
