@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   vcl::SetPlaceRule(app::PlaceOfHostPath);
   // The end-to-end scenarios read where the windows' controls are from the
   // screen report, which starts with the application when they ask for it.
-  vcl::detail::ReportWhenTheEnvironmentAsks();
+  screenreport::ReportWhenTheEnvironmentAsks();
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

@@ -32,7 +32,9 @@
 #include "platform/vcl/Observers.h"
 #include "platform/vcl/VclQt.h"
 
-using namespace vcl::detail;
+using vcl::detail::FromQ;
+using vcl::detail::StripAccel;
+using vcl::detail::ToQ;
 
 namespace {
 
@@ -372,12 +374,12 @@ Report* running = nullptr;
 
 void StartScreenReportFromEnvironment() {
   const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
-  if (path && *path) vcl::detail::StartScreenReport(path);
+  if (path && *path) screenreport::StartScreenReport(path);
 }
 
 }  // namespace
 
-namespace vcl::detail {
+namespace screenreport {
 
 bool StartScreenReport(const std::string& path) {
   if (!qApp) return false;
@@ -399,4 +401,4 @@ void ReportWhenTheEnvironmentAsks() {
   vcl::SetApplicationStartObserver(StartScreenReportFromEnvironment);
 }
 
-}  // namespace vcl::detail
+}  // namespace screenreport

@@ -31,7 +31,7 @@
 
 #include <string>
 
-namespace vcl::detail {
+namespace screenreport {
 
 // Has the report start with the Qt application when BELVANE_E2E_GEOMETRY
 // is set and not empty. Called at start, before the application is set up.
@@ -41,4 +41,4 @@ void ReportWhenTheEnvironmentAsks();
 // exists.
 bool StartScreenReport(const std::string& path);
 
-}  // namespace vcl::detail
+}  // namespace screenreport

@@ -89,7 +89,7 @@ class ScreenReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = drives_.Root() + "/places.tsv";
-    ASSERT_TRUE(vcl::detail::StartScreenReport(path_));
+    ASSERT_TRUE(screenreport::StartScreenReport(path_));
   }
   // Processes events until a group satisfies `pred`.
   bool WaitFor(const std::function<bool(const std::vector<std::vector<Fields>>&)>& pred) {
