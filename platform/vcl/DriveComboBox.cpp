@@ -21,7 +21,7 @@
 #include "platform/vcl/pictures/filectrl/DriveRam.xpm.h"
 
 using namespace vcl::detail;
-namespace fc = vcl::filectrl;
+namespace fc = filectrl_model;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "tests/support/TempDrives.h"
 
-namespace fc = vcl::filectrl;
+namespace fc = filectrl_model;
 using Names = std::vector<std::string>;
 
 namespace {
