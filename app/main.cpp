@@ -11,6 +11,7 @@
 #include "forms/Sound2.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
+#include "platform/screenreport/ScreenReport.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   // A folder or file named on the command line or dropped on the window
   // opens by the program's rule.
   vcl::SetPlaceRule(app::PlaceOfHostPath);
+  // The end-to-end scenarios read where the windows' controls are from the
+  // screen report, which starts with the application when they ask for it.
+  screenreport::ReportWhenTheEnvironmentAsks();
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

@@ -1,6 +1,6 @@
-// FileOps' two routines that act on the main window. They write to frmSound,
-// so they are built with the windows: the file routines below stay free of
-// the forms.
+// The two routines of the program's file unit that act on the main window.
+// They write to frmSound, so they are built with the windows, in the
+// windows' namespace: the file routines below stay free of the forms.
 #include "forms/MainWindowRoutines.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "forms/Sound1.h"
 #include "platform/sysutils/SysUtils.h"
 
-namespace FileOps {
+namespace forms {
 
 void SetCommandsEnabled(bool enabled) {
   frmSound->cmdPlay->SetEnabled(enabled);
@@ -26,7 +26,7 @@ void SetCommandsEnabled(bool enabled) {
 // it was. Size and stamp come from one lookup of the file.
 void ShowFileInfo(const std::string& fileName) {
   const std::string separator = "\n\r";
-  const FileFacts facts = FileFactsOf(fileName);
+  const FileOps::FileFacts facts = FileOps::FileFactsOf(fileName);
   const int32_t size = facts.size;
   const std::string stamp = DateTimeToStr(facts.Stamp());
   TLabel* info = frmSound->lblInfo;
@@ -35,4 +35,4 @@ void ShowFileInfo(const std::string& fileName) {
   info->SetCaption(info->Caption() + "Filesize: " + IntToStr(size) + " bytes");
 }
 
-}  // namespace FileOps
+}  // namespace forms

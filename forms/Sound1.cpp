@@ -28,12 +28,12 @@ void ShowCount(TfrmSound* form) {
 void ShowEmptyList(TfrmSound* form) {
   form->lblNumWavs->SetCaption(std::string(kCountPrefix) + "0");
   form->lblInfo->SetCaption("");
-  FileOps::SetCommandsEnabled(false);
+  forms::SetCommandsEnabled(false);
 }
 
 void SelectFirstFile(TfrmSound* form) {
   form->filMain->SetItemIndex(0);
-  FileOps::ShowFileInfo(form->filMain->FileName());
+  forms::ShowFileInfo(form->filMain->FileName());
 }
 
 // A drive pick the lists could not follow: no disk in the drive.
@@ -53,8 +53,8 @@ void OpenOnStartFolder(TfrmSound* form) {
   for (size_t i = 0; i < items.size(); ++i) {
     if (!dos::ascii::EqualNoCase(items[i], file)) continue;
     form->filMain->SetItemIndex(static_cast<int>(i));
-    FileOps::ShowFileInfo(form->filMain->FileName());
-    FileOps::SetCommandsEnabled(true);
+    forms::ShowFileInfo(form->filMain->FileName());
+    forms::SetCommandsEnabled(true);
     return;
   }
 }
@@ -72,7 +72,7 @@ void TfrmSound::FormCreate(TObject* /*Sender*/) {
   else
     OpenOnStartFolder(this);
   ShowCount(this);
-  if (filMain->Count() == 0) FileOps::SetCommandsEnabled(false);
+  if (filMain->Count() == 0) forms::SetCommandsEnabled(false);
 }
 
 // The selector reports its creation and every drive the user picks. Once
@@ -99,14 +99,14 @@ void TfrmSound::dirMainChange(TObject* /*Sender*/) {
   if (filMain->Count() > 0) {
     ShowCount(this);
     SelectFirstFile(this);
-    FileOps::SetCommandsEnabled(true);
+    forms::SetCommandsEnabled(true);
   } else {
     ShowEmptyList(this);
   }
 }
 
 void TfrmSound::filMainClick(TObject* /*Sender*/) {
-  FileOps::ShowFileInfo(filMain->FileName());
+  forms::ShowFileInfo(filMain->FileName());
 }
 
 // Also the file list's double-click. The sound service returns at once and

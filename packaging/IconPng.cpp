@@ -1,7 +1,7 @@
 // Build-time tool: draws the program's icon for the desktop's icon theme at
 // each size launchers, menus and software centres ask for, from the same
 // staff-and-notes picture the window shows, as the window's own icon is
-// drawn (platform/vcl/IconTiles.h).
+// drawn (platform/desktop/IconTiles.h).
 //   icon_png OUTPUT-FOLDER     writes OUTPUT-FOLDER/NxN/apps/belvane.png
 #include <QDir>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "forms/pictures/sound1/ProgramIcon.h"
-#include "platform/vcl/IconTiles.h"
+#include "platform/desktop/IconTiles.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
   const QImage picture = QImage(ProgramIcon_xpm);
   if (picture.isNull()) return 1;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  for (int size : vcl::IconSizes()) {
+  for (int size : desktop::IconSizes()) {
     const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
     if (!QDir().mkpath(folder)) return 1;
-    if (!vcl::IconTile(picture, size).save(folder + QStringLiteral("/belvane.png"), "PNG"))
+    if (!desktop::IconTile(picture, size).save(folder + QStringLiteral("/belvane.png"), "PNG"))
       return 1;
   }
   return 0;

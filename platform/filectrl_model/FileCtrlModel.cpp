@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace vcl::filectrl {
+namespace filectrl_model {
 
 std::string DirectoryOf(const std::string& path) {
   std::string dir = dos::ExpandName(path);
@@ -145,4 +145,4 @@ std::vector<DriveItem> ReadDriveItems() {
   return items;
 }
 
-}  // namespace vcl::filectrl
+}  // namespace filectrl_model

@@ -11,7 +11,7 @@
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 
-namespace vcl::filectrl {
+namespace filectrl_model {
 
 // Pixels of indentation per level of the directory tree.
 constexpr int kIndentPerLevel = 4;
@@ -75,4 +75,4 @@ std::string DriveText(const dos::Drive& drive, bool ready);
 // Every drive of the DOS view's table, in letter order.
 std::vector<DriveItem> ReadDriveItems();
 
-}  // namespace vcl::filectrl
+}  // namespace filectrl_model

@@ -74,7 +74,7 @@ std::unique_ptr<Playback> Engine::FirstBlock(std::unique_ptr<SoundSource> source
     deviceRate = deviceOpen_ ? have_.freq : wantRate_;
   }
   auto p = std::make_unique<Playback>();
-  const int channels = source->Channels();
+  const int channels = source->OutputChannels();
   const long frames = BlockFrames(channels, source->Rate(), deviceRate);
   p->firstBlock.resize(static_cast<size_t>(frames) * channels);
   const long got = source->Read(p->firstBlock.data(), frames);
@@ -155,7 +155,7 @@ void Engine::StopSound() {
 // The stream converts to the device's format: float always (the device
 // is opened so), the device's rate and channels.
 bool Engine::BuildStream(Playback& p, int deviceRate, int deviceChannels) {
-  const int channels = p.source->Channels();
+  const int channels = p.source->OutputChannels();
   const int rate = p.source->Rate();
   SDL_AudioStream* stream =
       SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
@@ -179,14 +179,14 @@ void Engine::TopUp(std::unique_lock<std::mutex>& lock, std::vector<float>& block
   std::shared_ptr<SoundSource> source = current_->source;
   const long frames = current_->blockFrames;
   const bool loop = current_->loop;
-  block.resize(static_cast<size_t>(frames) * source->Channels());
+  block.resize(static_cast<size_t>(frames) * source->OutputChannels());
   lock.unlock();
   long got = source->Read(block.data(), frames);
   if (got <= 0 && loop && source->Rewind()) got = source->Read(block.data(), frames);
   lock.lock();
   if (!current_ || current_->id != id || !current_->stream)
     return;  // replaced or dropped meanwhile
-  const int bytes = static_cast<int>(got * source->Channels() * sizeof(float));
+  const int bytes = static_cast<int>(got * source->OutputChannels() * sizeof(float));
   if (got > 0 && SDL_AudioStreamPut(current_->stream, block.data(), bytes) == 0) return;
   // The end, or damage part-way: what was decoded still plays out. A
   // converting stream holds back the last frames it was given for its
@@ -194,7 +194,7 @@ void Engine::TopUp(std::unique_lock<std::mutex>& lock, std::vector<float>& block
   // silence behind them pushes them through.
   if (source->Rate() != have_.freq) {
     const size_t padFrames = std::max(1024, source->Rate() / 20);
-    std::vector<float> pad(padFrames * source->Channels(), 0.0f);
+    std::vector<float> pad(padFrames * source->OutputChannels(), 0.0f);
     SDL_AudioStreamPut(current_->stream, pad.data(), static_cast<int>(pad.size() * sizeof(float)));
   }
   SDL_AudioStreamFlush(current_->stream);

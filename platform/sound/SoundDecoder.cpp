@@ -94,7 +94,7 @@ class WavFileSource : public SoundSource {
   }
   ~WavFileSource() override { sf_close(file_); }
 
-  int Channels() const override { return channels_; }
+  int OutputChannels() const override { return channels_; }
   int Rate() const override { return info_.samplerate; }
 
   long Read(float* out, long frames) override {
@@ -134,7 +134,7 @@ class WavFileSource : public SoundSource {
 
 class ChimeSource : public SoundSource {
  public:
-  int Channels() const override { return 1; }
+  int OutputChannels() const override { return 1; }
   int Rate() const override { return kChimeRate; }
   long Read(float* out, long frames) override {
     const auto& chime = DefaultChimeSamples();

@@ -12,10 +12,12 @@ namespace sound {
 class SoundSource {
  public:
   virtual ~SoundSource() = default;
-  // Interleaved float samples of this many channels at this rate.
-  virtual int Channels() const = 0;
+  // Interleaved float samples of this many channels at this rate: the
+  // channels Read gives, which for a file of more than kMaxStreamChannels
+  // are the two it is mixed down to, not the file's own count.
+  virtual int OutputChannels() const = 0;
   virtual int Rate() const = 0;
-  // Reads up to `frames` frames into `out` (room for frames * Channels()).
+  // Reads up to `frames` frames into `out` (room for frames * OutputChannels()).
   // Returns the frames read, 0 at the end, -1 when the data is damaged.
   virtual long Read(float* out, long frames) = 0;
   // Starts again from the first frame (for looping); false if it cannot.

@@ -15,8 +15,11 @@
 
 #include "DesktopHabits.h"
 #include "Dialogs.h"
-#include "ScreenReport.h"
+#include "Observers.h"
 #include "VclQt.h"
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 using namespace vcl::detail;
@@ -30,12 +33,12 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (!QApplication::instance()) {
-    ChooseDisplay();
+    desktop::ChooseDisplay();
     static int argc = 1;
     static std::string name = diagnostics::ProgramName();
     static char* argv[] = {name.data(), nullptr};
     new QApplication(argc, argv);
-    ReleaseDisplayCheck();
+    desktop::ReleaseDisplayCheck();
   }
   static bool once = false;
   if (once) return;
@@ -50,17 +53,17 @@ void TApplication::Initialize() {
   // The windows keep the colours they were laid out in, whatever the
   // desktop's theme (each window holds them too, should a theme set the
   // application's colours again later).
-  QApplication::setPalette(FixedPalette());
+  QApplication::setPalette(desktop::FixedPalette());
   // Hiding the last visible window (a dialog) must not end the program; the
   // main window's close does that.
   QApplication::setQuitOnLastWindowClosed(false);
-  StartScreenReportFromEnvironment();
+  TellApplicationStarted();
 }
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
   if (mainForm_ && mainForm_->Widget() && mainForm_->Widget()->isVisible())
-    SetWindowIconName(mainForm_->Widget(), ToQ(title_));
+    desktop::SetWindowIconName(mainForm_->Widget(), ToQ(title_));
 }
 
 void TApplication::Register(TForm* form) {
@@ -120,7 +123,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 void TApplication::ShowStartFailure(const std::string& message) {
-  if (!QApplication::instance() && !DesktopAnswers()) return;
+  if (!QApplication::instance() && !desktop::DesktopAnswers()) return;
   Initialize();
   PresentStopBox(message, title_, false);
 }

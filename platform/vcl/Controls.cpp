@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "BusyPointer.h"
 #include "Forms.h"
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/BusyPointer.h"
 #include "platform/dos/Dos.h"
 #include "platform/sysutils/SysUtils.h"
 
@@ -128,7 +129,7 @@ void TComponent::DestroyComponents() {
 
 TControl::TControl(TComponent* owner, TControl* parent, QWidget* widget)
     : TComponent(owner), parent_(parent), widget_(widget) {
-  InstallAccessibility();
+  desktop::InstallAccessibility();
   if (!widget_) widget_ = new QWidget(ContainerWidget(parent));
   if (parent_) {
     QWidget* container = ContainerWidget(parent_);
@@ -288,7 +289,7 @@ static std::string TrimSpaces(const std::string& s) {
 
 void TControl::UpdateAccessibleName() {
   if (!widget_) return;
-  InstallAccessibility();
+  desktop::InstallAccessibility();
   std::string name = TrimSpaces(AccessibleText());
   if (name.empty()) name = TrimSpaces(StripAccel(accessibleLabel_));
   if (name.empty()) name = RoleName();
@@ -318,7 +319,7 @@ void DispatchEvent(const std::function<void()>& action) {
   if (!action) return;
   // One user action: the folders it reads stand for the rest of it, and a
   // slow reading shows the busy pointer.
-  vcl::detail::InstallBusyPointer();
+  desktop::InstallBusyPointer();
   const dos::ActionScope userAction;
   try {
     action();

@@ -18,7 +18,10 @@
 
 #include "MessageText.h"
 #include "VclQt.h"
-#include "WindowManager.h"
+#include "WindowOwner.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
 using vcl::MessageRequest;
@@ -74,8 +77,8 @@ int AccessLetter(const std::string& caption) {
 // the frame's borders. Without such word from the window manager: the
 // caption in Qt's title font, the system menu box and two buttons.
 int CaptionWidth(const QString& caption, QWidget* box) {
-  const std::optional<QMargins> frame = FrameExtents(box);
-  const std::optional<TitleBar> bar = WindowManagerTitleBar();
+  const std::optional<QMargins> frame = desktop::FrameExtents(box);
+  const std::optional<desktop::TitleBar> bar = desktop::WindowManagerTitleBar();
   if (frame && frame->top() > frame->left()) {
     const int height = frame->top() - frame->left();
     const QFont font = bar ? bar->font : QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -99,13 +102,13 @@ class MessageBox : public QDialog {
   MessageBox(const MessageRequest& m, QWidget* owner) : QDialog(nullptr) {
     setWindowTitle(ToQ(m.caption));
     // Announced as an alert when it comes up.
-    SetAccessibleRole(this, QAccessible::AlertMessage);
+    desktop::SetAccessibleRole(this, QAccessible::AlertMessage);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    UseFixedPalette(this);
+    desktop::UseFixedPalette(this);
     // Above the window it came up over, as the dialogs are.
-    BelongTo(this, owner, true);
+    desktop::BelongTo(this, owner, true);
     QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 
@@ -155,7 +158,7 @@ class MessageBox : public QDialog {
     const QMargins margins = layout->contentsMargins();
     layout->addStrut(CaptionWidth(windowTitle(), this) - margins.left() - margins.right());
 
-    CentreOnScreen(this);
+    desktop::CentreOnScreen(this);
     if (first) first->setFocus(Qt::OtherFocusReason);
   }
 

@@ -16,13 +16,13 @@
 #include "platform/vcl/pictures/filectrl/FolderOpen.xpm.h"
 
 using namespace vcl::detail;
-namespace fc = vcl::filectrl;
-using fc::Check;
-using fc::DelegateOf;
-using fc::ItemDelegate;
-using fc::kLevelRole;
-using fc::ListView;
-using fc::ViewOf;
+namespace fc = filectrl_model;
+using vcl::filectrl::Check;
+using vcl::filectrl::DelegateOf;
+using vcl::filectrl::ItemDelegate;
+using vcl::filectrl::kLevelRole;
+using vcl::filectrl::ListView;
+using vcl::filectrl::ViewOf;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "DriveComboStyle.h"
-#include "ScreenReport.h"
+#include "Observers.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
@@ -22,7 +22,7 @@
 #include "platform/vcl/pictures/filectrl/DriveRam.xpm.h"
 
 using namespace vcl::detail;
-namespace fc = vcl::filectrl;
+namespace fc = filectrl_model;
 
 namespace {
 
@@ -103,7 +103,7 @@ void TDriveComboBox::ShowDrive() {
   if (auto* box = static_cast<QComboBox*>(Widget())) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(ItemIndex());
-    ScreenReportChanged(box);
+    TellShownChange(box);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
 
 using namespace vcl::detail;
 
@@ -47,7 +48,7 @@ TPanel::TPanel(TComponent* owner, TControl* parent)
     : TControl(owner, parent, new PanelWidget(ContainerWidget(parent))) {
   Widget()->setFocusPolicy(Qt::NoFocus);
   // It only groups the controls on it.
-  SetAccessibleRole(Widget(), QAccessible::Grouping);
+  desktop::SetAccessibleRole(Widget(), QAccessible::Grouping);
   UpdateAccessibleName();
 }
 

@@ -8,7 +8,7 @@
 #include "Controls.h"
 
 class TDirectoryListBox;
-namespace vcl::filectrl {
+namespace filectrl_model {
 struct DirectoryItem;
 }
 
@@ -96,7 +96,7 @@ class TDirectoryListBox : public TControl {
 
  private:
   void Rebuild();
-  void Assign(const std::vector<vcl::filectrl::DirectoryItem>& items);
+  void Assign(const std::vector<filectrl_model::DirectoryItem>& items);
   void Show();
   std::string directory_;  // upper-case DOS path
   std::vector<std::string> itemPaths_;

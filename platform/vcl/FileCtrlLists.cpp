@@ -161,7 +161,7 @@ QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   QStyleOptionViewItem shifted(option);
-  shifted.rect.adjust(index.data(kLevelRole).toInt() * kIndentPerLevel, 0, 0, 0);
+  shifted.rect.adjust(index.data(kLevelRole).toInt() * filectrl_model::kIndentPerLevel, 0, 0, 0);
   const bool focused = option.state & QStyle::State_HasFocus;
   shifted.state &= ~QStyle::State_HasFocus;
   QStyledItemDelegate::paint(painter, shifted, index);

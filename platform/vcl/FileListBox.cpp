@@ -13,12 +13,12 @@
 #include "platform/sysutils/SysUtils.h"
 
 using namespace vcl::detail;
-namespace fc = vcl::filectrl;
-using fc::Check;
-using fc::DelegateOf;
-using fc::ItemDelegate;
-using fc::ListView;
-using fc::ViewOf;
+namespace fc = filectrl_model;
+using vcl::filectrl::Check;
+using vcl::filectrl::DelegateOf;
+using vcl::filectrl::ItemDelegate;
+using vcl::filectrl::ListView;
+using vcl::filectrl::ViewOf;
 
 namespace {
 

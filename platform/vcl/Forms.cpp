@@ -18,10 +18,12 @@
 
 #include "Buttons.h"
 #include "FormWindow.h"
-#include "IconTiles.h"
 #include "Menus.h"
 #include "VclQt.h"
-#include "WindowManager.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/IconTiles.h"
+#include "platform/desktop/Palette.h"
+#include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
 
@@ -89,8 +91,9 @@ void TForm::Impl::ApplyFlags() {
   }
   // A screen reader announces the main window as a frame and the others
   // as dialogs, each with its caption.
-  SetAccessibleRole(window, self->borderStyle_ == TFormBorderStyle::bsDialog ? QAccessible::Dialog
-                                                                             : QAccessible::Window);
+  desktop::SetAccessibleRole(window, self->borderStyle_ == TFormBorderStyle::bsDialog
+                                         ? QAccessible::Dialog
+                                         : QAccessible::Window);
   const bool wasVisible = window->isVisible();
   window->setWindowFlags(flags);
   if (wasVisible) window->show();
@@ -149,14 +152,14 @@ bool TForm::Impl::HandleKey(QKeyEvent* e) {
 }
 
 void TForm::Impl::Center() {
-  CentreOnScreen(window);
+  desktop::CentreOnScreen(window);
 }
 
 TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this)), impl_(new Impl) {
   impl_->self = this;
   impl_->window = static_cast<FormWindow*>(Widget());
   impl_->window->setAttribute(Qt::WA_DeleteOnClose, false);
-  UseFixedPalette(impl_->window);
+  desktop::UseFixedPalette(impl_->window);
   impl_->layout = new QVBoxLayout(impl_->window);
   impl_->layout->setContentsMargins(0, 0, 0, 0);
   impl_->layout->setSpacing(0);
@@ -219,7 +222,7 @@ void TForm::SetBorderIcons(const TBorderIcons& icons) {
 
 void TForm::SetIcon(const char* const* xpm) {
   QPixmap pm = PixmapFromXpm(xpm);
-  if (!pm.isNull()) impl_->window->setWindowIcon(vcl::IconInSizes(pm.toImage()));
+  if (!pm.isNull()) impl_->window->setWindowIcon(desktop::IconInSizes(pm.toImage()));
 }
 
 // An access key that a top-level menu and a button of the window share
@@ -286,7 +289,7 @@ void TForm::Show() {
   // The main window carries the application's title under its icon and in
   // the task list; its caption stays its own.
   if (Application && Application->MainForm() == this && !Application->Title().empty())
-    SetWindowIconName(impl_->window, ToQ(Application->Title()));
+    desktop::SetWindowIconName(impl_->window, ToQ(Application->Title()));
   impl_->window->show();
   impl_->window->raise();
   impl_->window->activateWindow();

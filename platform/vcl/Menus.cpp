@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "VclQt.h"
+#include "platform/desktop/Palette.h"
 
 using namespace vcl::detail;
 
@@ -46,7 +47,7 @@ void TMenuItem::Attach(QMenuBar* bar, QMenu* parentMenu) {
     menu_ = bar ? bar->addMenu(text) : parentMenu->addMenu(text);
     action_ = menu_->menuAction();
     // A menu opens as a window of its own, in the program's colours.
-    UseFixedPalette(menu_);
+    desktop::UseFixedPalette(menu_);
     for (TMenuItem* item : items_) item->Attach(nullptr, menu_);
     if (bar && items_.empty()) {
       // A top-level item without a menu runs its command when chosen.

@@ -13,7 +13,8 @@
 #include <utility>
 
 #include "FormWindow.h"
-#include "WindowManager.h"
+#include "WindowOwner.h"
+#include "platform/desktop/WindowManager.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TModalResult TForm::ShowModal() {
   // together.
   QPointer<QWidget> owner = vcl::detail::OwnerForNewWindow(Widget());
   QPointer<QWidget> ownerFocus = owner ? owner->focusWidget() : nullptr;
-  vcl::detail::BelongTo(Widget(), owner, true);
+  desktop::BelongTo(Widget(), owner, true);
 
   impl_->modal = true;
   Show();
@@ -91,7 +92,7 @@ TModalResult TForm::ShowModal() {
   impl_->closing = true;
   impl_->window->hide();
   impl_->closing = false;
-  vcl::detail::BelongTo(Widget(), nullptr, false);
+  desktop::BelongTo(Widget(), nullptr, false);
   if (ownerFocus && owner && ownerFocus->window() == owner)
     ownerFocus->setFocus(Qt::OtherFocusReason);
   if (previous && previous->isVisible()) {

@@ -4,8 +4,9 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "ScreenReport.h"
+#include "Observers.h"
 #include "VclQt.h"
+#include "platform/desktop/Accessibility.h"
 
 using namespace vcl::detail;
 
@@ -67,13 +68,13 @@ void TLabel::SetCaption(const std::string& caption) {
   if (!captionGiven_) {
     captionGiven_ = true;
     status_ = caption.empty();
-    if (status_) MarkStatusLabel(label);
+    if (status_) desktop::MarkStatusLabel(label);
   }
   label->setText(DisplayText(caption));
   if (focusControl_) focusControl_->SetAccessibleLabel(caption_);
   UpdateAccessibleName();
   Resize();
-  ScreenReportChanged(label);
+  TellShownChange(label);
 }
 
 std::string TLabel::AccessibleText() const {
@@ -152,7 +153,7 @@ void TEdit::SetReadOnly(bool readOnly) {
   edit->setReadOnly(readOnly);
   // A screen reader is told a read-only field is one (Qt's own interface
   // calls every edit field editable).
-  ForgetAccessibleInterface(edit);
+  desktop::ForgetAccessibleInterface(edit);
 }
 
 void TEdit::SetColor(uint32_t rgb) {

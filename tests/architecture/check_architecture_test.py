@@ -18,8 +18,19 @@ DOCUMENT = """# How it is built
 | --- | --- |
 | `low` | |
 | `mid` | `low` |
-| `platform/vcl` | `low` |
+| `platform/desktop` | `low` |
+| `platform/vcl` | `low`, `platform/desktop` |
+| `platform/screenreport` | `platform/vcl` |
 | `top` | `mid`, `platform/vcl` |
+
+## Public headers
+
+| folder | its users may include |
+| --- | --- |
+| `low` | `Low.h` |
+| `mid` | `Mid.h` |
+| `platform/desktop` | `Display.h` |
+| `platform/vcl` | `Window.h` |
 
 ## Each layer's error rule
 | `low` | not a row of the arrows |
@@ -30,7 +41,16 @@ CLEAN = {
     "low/Low.cpp": '#include "low/Low.h"\n#include "Low.h"\n',
     "mid/Mid.cpp": '#include "low/Low.h"\n',
     "mid/CMakeLists.txt": "target_link_libraries(belvane_mid PRIVATE belvane_low)\n",
-    "platform/vcl/Window.cpp": "#include <QWidget>\n#include <QtCore/QString>\n",
+    "platform/vcl/Window.cpp": ("#include <QWidget>\n#include <QtCore/QString>\n#include <QDrag>\n"
+                                "#include <QAccessible>\n#include \"platform/desktop/Display.h\"\n"),
+    "platform/desktop/Display.h": "",
+    "platform/desktop/Display.cpp": ("#include <xcb/xcb.h>\n#include <X11/Xlib.h>\n"
+                                     "#include <QtGui/qguiapplication_platform.h>\n"
+                                     "#include <QtDBus/QDBusConnection>\n#include <QMimeData>\n"
+                                     "#include <QAccessibleWidget>\n#include \"Internal.h\"\n"),
+    "platform/desktop/Internal.h": "",
+    "platform/screenreport/Report.cpp": '#include <QLabel>\n#include "platform/vcl/Window.h"\n',
+    "mid/Internal.h": "",
     "top/Top.cpp": '#include "mid/Mid.h"\n#include "platform/vcl/Window.h"\n#include "Version.h"\n',
     "top/Mid.h": "",
     "mid/Mid.h": "",
@@ -57,6 +77,27 @@ BREACHES = [
      "libsndfile belongs to"),
     ("a test hook named by the program", {"top/Top.cpp": "void F() { low::testing::Reset(); }\n"},
      "names a test hook"),
+    ("xcb outside the desktop library", {"platform/vcl/Window.cpp": "#include <xcb/xcb.h>\n"},
+     "X belongs to platform/desktop"),
+    ("Xlib outside the desktop library", {"mid/Mid.cpp": "#include <X11/Xlib.h>\n"},
+     "X belongs to platform/desktop"),
+    ("Qt's native X interface outside the desktop library",
+     {"platform/vcl/Window.cpp": "#include <QtGui/qguiapplication_platform.h>\n"},
+     "X belongs to platform/desktop"),
+    ("the AT-SPI bridge outside the desktop library",
+     {"platform/vcl/Window.cpp": "#include <QtDBus/QDBusMessage>\n"},
+     "the AT-SPI bridge belongs to platform/desktop"),
+    ("drag and drop past the visual library",
+     {"platform/screenreport/Report.cpp": "#include <QDropEvent>\n"},
+     "Qt's drag and drop belongs to platform/desktop and platform/vcl"),
+    ("accessibility past the visual library",
+     {"platform/screenreport/Report.cpp": "#include <QtGui/QAccessibleInterface>\n"},
+     "Qt's accessibility belongs to platform/desktop and platform/vcl"),
+    ("an internal header of another library", {"top/Top.cpp": '#include "mid/Internal.h"\n'},
+     "an internal header of mid"),
+    ("an internal header reached by climbing out",
+     {"platform/vcl/Window.cpp": '#include "../desktop/Internal.h"\n'},
+     "an internal header of platform/desktop"),
     ("a link past a row's arrows",
      {"low/CMakeLists.txt": "target_link_libraries(belvane_low\n  PUBLIC belvane_top)\n"},
      "low/CMakeLists.txt:1: links belvane_top: low may not use top"),
@@ -96,12 +137,30 @@ class ArchitectureCheck(unittest.TestCase):
         breaches = self.check(files)
         self.assertEqual(breaches, [f"{check_architecture.DOCUMENT}: the folder mid is not in the tree"])
 
+    def test_a_public_header_that_is_gone_is_reported(self):
+        files = {k: v for k, v in CLEAN.items() if k != "platform/desktop/Display.h"}
+        files["platform/vcl/Window.cpp"] = "#include <QWidget>\n"
+        self.assertEqual(self.check(files), [
+            f"{check_architecture.DOCUMENT}: platform/desktop offers Display.h, which is not in the tree"])
+
+    def test_public_headers_of_a_folder_without_arrows_are_reported(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, CLEAN)
+            path = os.path.join(root, check_architecture.DOCUMENT)
+            with open(path) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(text.replace("| `low` | `Low.h` |", "| `low` | `Low.h` |\n| `ghost` | `Ghost.h` |"))
+            self.assertEqual(check_architecture.check(root), [
+                f"{check_architecture.DOCUMENT}: ghost offers public headers but has no arrows of its own"])
+
     def test_only_the_arrows_table_is_read(self):
         # The error-rule table after it names `low` too; it adds no row.
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, CLEAN)
             self.assertEqual(sorted(check_architecture.read_arrows(root)),
-                             ["low", "mid", "platform/vcl", "top"])
+                             ["low", "mid", "platform/desktop", "platform/screenreport",
+                              "platform/vcl", "top"])
 
 
 if __name__ == "__main__":

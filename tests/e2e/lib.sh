@@ -7,8 +7,8 @@
 # e2e_setup, to $E2E_OUT/places.tsv) it writes each window it shows, each
 # control's name and screen rectangle, the rows of its lists in view, the
 # texts of its labels and fields, where the keyboard is, and each window
-# that goes (the format is in platform/vcl/ScreenReport.h; places.awk reads
-# it). Controls are named as in the forms (frmSound, cmdPlay, filMain,
+# that goes (the format is in platform/screenreport/ScreenReport.h;
+# places.awk reads it). Controls are named as in the forms (frmSound, cmdPlay, filMain,
 # dirMain, drvMain, lblInfo, frmCopy, dirCopy, cmdOK, ...); a message box is
 # the form MessageBox, its buttons named Yes, No, OK, Cancel; an open menu is
 # the form named as its menu item (mnuFile, with the place mnuFileExit).

@@ -1,8 +1,8 @@
 # Answers one question about the program's screen report (the file that
 # BELVANE_E2E_GEOMETRY names; its format is described in
-# platform/vcl/ScreenReport.h). Only complete groups count; each group's
-# position is the line number of its "end" line, so positions grow across
-# the runs of one scenario. Exits 1 when there is no answer (yet).
+# platform/screenreport/ScreenReport.h). Only complete groups count; each
+# group's position is the line number of its "end" line, so positions grow
+# across the runs of one scenario. Exits 1 when there is no answer (yet).
 #   awk -F'\t' -v q=QUESTION -v a=ARG -v b=ARG -v c=ARG -f places.awk FILE
 # Questions:
 #   last                   position of the last complete group (0 for none)

@@ -13,7 +13,7 @@
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 
-namespace fc = vcl::filectrl;
+namespace fc = filectrl_model;
 using Names = std::vector<std::string>;
 
 namespace {

@@ -30,7 +30,7 @@ int FuzzWavDecoderOne(const uint8_t* data, size_t size) {
     fuzz::Check(!why.empty(), "a refused file comes without a reason");
     return 0;
   }
-  const int channels = source->Channels();
+  const int channels = source->OutputChannels();
   const int rate = source->Rate();
   fuzz::Check(channels >= 1 && channels <= sound::kMaxStreamChannels,
               "the decoder hands out a channel count the stream cannot take",

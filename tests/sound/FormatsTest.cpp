@@ -67,7 +67,7 @@ TEST(SndManyChannels, AreMixedDownToStereo) {
   const std::vector<float> decoded = testsupport::DecodeWav(path);
   auto source = sound::OpenWavFile(path);
   ASSERT_TRUE(source);
-  ASSERT_EQ(source->Channels(), 2);
+  ASSERT_EQ(source->OutputChannels(), 2);
   std::vector<float> mixed(2 * 800);
   ASSERT_EQ(source->Read(mixed.data(), 800), 800);
   for (int f = 0; f < 800; ++f) {

@@ -40,7 +40,7 @@ TEST_F(FileInfoTest, LabelHoldsNameDateTimeAndSizeSeparatedByLineFeedCarriageRet
     const std::string host =
         drives->WriteFile("c/sounds/ding.wav", std::string(static_cast<size_t>(c.size), 'x'));
     SetFileTime(host, 1996, 3, 7, c.hour, c.min, c.sec);
-    FileOps::ShowFileInfo("C:\\SOUNDS\\ding.wav");
+    forms::ShowFileInfo("C:\\SOUNDS\\ding.wav");
     EXPECT_EQ(frmSound->lblInfo->Caption(), std::string("Filename: ding.wav\n\r") +
                                                 "File date and time: " + c.dateTime + "\n\r" +
                                                 "Filesize: " + std::to_string(c.size) + " bytes");
@@ -55,7 +55,7 @@ TEST_F(FileInfoTest, NamePartFollowsTheLastBackslashOrColon) {
   for (const char* name : {"C:\\SOUNDS\\ding.wav", "C:ding.wav", "ding.wav"}) {
     SCOPED_TRACE(name);
     frmSound->lblInfo->SetCaption("");
-    FileOps::ShowFileInfo(name);
+    forms::ShowFileInfo(name);
     EXPECT_EQ(InfoFirstLine(), "Filename: ding.wav");
   }
 }

@@ -22,9 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 // How long a window manager may take to answer a frame request. One that
@@ -215,18 +213,6 @@ void BelongTo(QWidget* window, QWidget* owner, bool modal) {
   handle->setTransientParent(ownerHandle);
 }
 
-QWidget* OwnerForNewWindow(const QWidget* opening) {
-  auto usable = [opening](QWidget* w) { return w && w != opening && w->isVisible(); };
-  if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
-  if (!Application) return nullptr;
-  // The newest window in its modal loop, else the main window.
-  const std::vector<TForm*>& forms = Application->Forms();
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-    if ((*it)->Modal() && usable((*it)->Widget())) return (*it)->Widget();
-  TForm* main = Application->MainForm();
-  return main && usable(main->Widget()) ? main->Widget() : nullptr;
-}
-
 void CentreOnScreen(QWidget* window) {
   if (!window) return;
   window->adjustSize();
@@ -241,4 +227,4 @@ void CentreOnScreen(QWidget* window) {
   window->setGeometry(QRect(client, window->size()));
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "WidgetTestSupport.h"
+#include "platform/screenreport/ScreenReport.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/ScreenReport.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TempDrives.h"
+#include "tests/vcl/widgets/WidgetTestSupport.h"
 
 using namespace widgets_test;
 
@@ -89,13 +89,13 @@ class ScreenReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = drives_.Root() + "/places.tsv";
-    ASSERT_TRUE(vcl::detail::StartScreenReport(path_));
+    ASSERT_TRUE(screenreport::StartScreenReport(path_));
   }
   // Processes events until a group satisfies `pred`.
   bool WaitFor(const std::function<bool(const std::vector<std::vector<Fields>>&)>& pred) {
     return QTest::qWaitFor([&] { return pred(Groups(path_)); });
   }
-  testsupport::TempDrives drives_;
+  testsupport::TempDrives drives_{"c=fixed,{root}/c\nd=fixed,{root}/d\n"};
   std::string path_;
 };
 
@@ -174,6 +174,44 @@ TEST_F(ScreenReportTest, AShownFormGivesItsControlsPlacesTextsRowsAndTheKeyboard
 
   form->Hide();
   ASSERT_TRUE(WaitFor([](const auto& g) { return Last(g, "hide", "frmTest"); }));
+  delete form;
+}
+
+// A label's new caption and a drive shown with the selector's signals
+// blocked tell Qt nothing the report watches (the caption keeps the label's
+// size); the visual layer tells the report itself.
+TEST_F(ScreenReportTest, ChangesQtDoesNotSignalReachTheReport) {
+  drives_.MakeDir("d");
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetName("frmQuiet");
+  form->SetClientSize(300, 200);
+  auto* label = new TLabel(form, form);
+  label->SetName("lblTotal");
+  label->SetBounds(10, 150, 100, 16);
+  label->SetCaption("Total: 1");
+  auto* drives = new TDriveComboBox(form, form);
+  drives->SetName("drvList");
+  drives->SetBounds(10, 10, 150, 24);
+  ASSERT_TRUE(ShowActive(*form));
+  ASSERT_TRUE(WaitFor([](const auto& g) { return Last(g, "show", "frmQuiet"); }));
+
+  auto shows = [this](const std::string& control, const std::string& text) {
+    return WaitFor([&](const auto& g) {
+      for (const auto& group : g) {
+        if (group[0][0] != "state" && group[0][0] != "show") continue;
+        const Fields* line = Line(group, "text", control);
+        if (line && (*line)[2].rfind(text, 0) == 0) return true;
+      }
+      return false;
+    });
+  };
+  ASSERT_TRUE(shows("drvList", "c:"));
+  label->SetCaption("Total: 2");
+  EXPECT_TRUE(shows("lblTotal", "Total: 2"));
+  drives->SetDrive('d');
+  EXPECT_TRUE(shows("drvList", "d:"));
+
   delete form;
 }
 

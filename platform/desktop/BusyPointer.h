@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vcl::detail {
+namespace desktop {
 
 class BusyPointer {
  public:
@@ -47,4 +47,4 @@ class BusyPointer {
 // nothing.
 void InstallBusyPointer();
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <vector>
 
-namespace vcl {
+namespace desktop {
 
 // 16 to 256 pixels, as icon themes and window managers ask for them.
 const std::vector<int>& IconSizes();
@@ -21,4 +21,4 @@ QImage IconTile(const QImage& picture, int size);
 // Every size of IconSizes(), drawn so.
 QIcon IconInSizes(const QImage& picture);
 
-}  // namespace vcl
+}  // namespace desktop

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "VclQt.h"
+#include "Display.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 namespace {
@@ -111,7 +111,7 @@ std::string WhyNot() {
 
 }  // namespace
 
-namespace vcl::detail {
+namespace desktop {
 
 void ChooseDisplay() {
   const std::string forced = Env("QT_QPA_PLATFORM");
@@ -154,4 +154,4 @@ void ReleaseDisplayCheck() {
   HeldConnection() = nullptr;
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

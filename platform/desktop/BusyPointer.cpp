@@ -10,7 +10,7 @@
 
 #include "platform/dos/Dos.h"
 
-namespace vcl::detail {
+namespace desktop {
 
 BusyPointer::BusyPointer(std::chrono::milliseconds delay, std::function<void()> show,
                          std::function<void()> hide)
@@ -137,4 +137,4 @@ void InstallBusyPointer() {
   });
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 const char* const kStatusProperty = "belvaneStatusLabel";
@@ -177,10 +177,10 @@ void MarkStatusLabel(QWidget* label) {
   SetAccessibleRole(label, QAccessible::StatusBar);
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop
 
-namespace vcl::testing {
+namespace desktop::testing {
 void SetAccessibleEventSink(AccessibleEventSink sink) {
-  vcl::detail::Sink() = std::move(sink);
+  desktop::Sink() = std::move(sink);
 }
-}  // namespace vcl::testing
+}  // namespace desktop::testing

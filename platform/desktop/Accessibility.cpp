@@ -8,9 +8,9 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 const char* const kRoleProperty = "belvaneAccessibleRole";
@@ -64,4 +64,4 @@ void ForgetAccessibleInterface(QWidget* widget) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -1,15 +1,16 @@
 // What the running window manager tells about the frames it draws around the
 // program's windows, and the hints it is given about them. Qt-side; for the
-// visual layer's sources only.
+// visual library.
 #pragma once
 
 #include <QFont>
 #include <QMargins>
+#include <QString>
 #include <optional>
 
 class QWidget;
 
-namespace vcl::detail {
+namespace desktop {
 
 // The frame the window manager draws, or will draw, around `window`, asked
 // for before the window is first shown (_NET_REQUEST_FRAME_EXTENTS). Empty
@@ -31,13 +32,13 @@ std::optional<TitleBar> WindowManagerTitleBar();
 // window on its own. Call before the window is shown.
 void BelongTo(QWidget* window, QWidget* owner, bool modal);
 
-// The window a dialog or box that opens now belongs to: the program's active
-// window, else the last one the keyboard was given back to, else the main
-// window, whichever of them is on the screen; null when none is.
-QWidget* OwnerForNewWindow(const QWidget* opening);
+// The name a window shows under its icon while minimised and in the task
+// list (the window system's icon name), apart from its caption
+// (WindowIconName.cpp).
+void SetWindowIconName(QWidget* window, const QString& name);
 
 // Places a window so that the whole of it, the frame the window manager
 // draws included, is centred on its screen's available area.
 void CentreOnScreen(QWidget* window);
 
-}  // namespace vcl::detail
+}  // namespace desktop

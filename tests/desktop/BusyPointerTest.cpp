@@ -1,6 +1,6 @@
 // The busy pointer: shown only for a folder reading that is late, taken
 // away when it ends; and the DOS view tells it of every reading.
-#include "platform/vcl/BusyPointer.h"
+#include "platform/desktop/BusyPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vcl::detail::BusyPointer;
+using desktop::BusyPointer;
 
 struct Pointer {
   std::atomic<int> shown{0}, hidden{0};

@@ -6,9 +6,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
-#include "VclQt.h"
+#include "Accessibility.h"
 
-namespace vcl::detail {
+namespace desktop {
 namespace {
 
 class ReadOnlyField : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -77,4 +77,4 @@ QAccessibleInterface* ReadOnlyFieldInterface(QObject* object) {
   return edit && edit->isReadOnly() ? new ReadOnlyField(edit) : nullptr;
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

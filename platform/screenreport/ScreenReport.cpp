@@ -25,13 +25,16 @@
 #include <set>
 #include <vector>
 
-#include "FileCtrl.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "VclQt.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Observers.h"
+#include "platform/vcl/VclQt.h"
 
-using namespace vcl::detail;
+using vcl::detail::FromQ;
+using vcl::detail::StripAccel;
+using vcl::detail::ToQ;
 
 namespace {
 
@@ -369,9 +372,14 @@ class Report : public QObject {
 
 Report* running = nullptr;
 
+void StartScreenReportFromEnvironment() {
+  const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
+  if (path && *path) screenreport::StartScreenReport(path);
+}
+
 }  // namespace
 
-namespace vcl::detail {
+namespace screenreport {
 
 bool StartScreenReport(const std::string& path) {
   if (!qApp) return false;
@@ -383,16 +391,14 @@ bool StartScreenReport(const std::string& path) {
   // A second start (the next widget test) reports into its own file.
   delete running;
   running = new Report(fd);
+  vcl::SetShownChangeObserver([](QWidget* widget) {
+    if (running) running->Changed(widget);
+  });
   return true;
 }
 
-void StartScreenReportFromEnvironment() {
-  const char* path = std::getenv("BELVANE_E2E_GEOMETRY");
-  if (path && *path) StartScreenReport(path);
+void ReportWhenTheEnvironmentAsks() {
+  vcl::SetApplicationStartObserver(StartScreenReportFromEnvironment);
 }
 
-void ScreenReportChanged(QWidget* widget) {
-  if (running) running->Changed(widget);
-}
-
-}  // namespace vcl::detail
+}  // namespace screenreport

@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "WindowManager.h"
 
-namespace vcl::detail {
+namespace desktop {
 
 void SetWindowIconName(QWidget* window, const QString& name) {
   if (!window) return;
@@ -27,4 +27,4 @@ void SetWindowIconName(QWidget* window, const QString& name) {
   xcb_flush(connection);
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

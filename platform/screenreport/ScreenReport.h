@@ -31,20 +31,14 @@
 
 #include <string>
 
-class QWidget;
+namespace screenreport {
 
-namespace vcl::detail {
-
-// Starts the report when BELVANE_E2E_GEOMETRY is set and not empty. Called
-// once the Qt application exists.
-void StartScreenReportFromEnvironment();
+// Has the report start with the Qt application when BELVANE_E2E_GEOMETRY
+// is set and not empty. Called at start, before the application is set up.
+void ReportWhenTheEnvironmentAsks();
 // Starts the report into `path` (appended to), in place of any report
-// running; false when the file cannot be opened.
+// running; false when the file cannot be opened. Once the Qt application
+// exists.
 bool StartScreenReport(const std::string& path);
 
-// Tells the report that what a control shows changed in a way Qt's events and
-// signals do not tell (a label's text, a drive shown with its signals
-// blocked). Does nothing unless the report runs.
-void ScreenReportChanged(QWidget* widget);
-
-}  // namespace vcl::detail
+}  // namespace screenreport

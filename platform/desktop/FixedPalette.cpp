@@ -7,9 +7,9 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "VclQt.h"
+#include "Palette.h"
 
-namespace vcl::detail {
+namespace desktop {
 
 QPalette FixedPalette() {
   const QColor black(0x00, 0x00, 0x00), white(0xFF, 0xFF, 0xFF);
@@ -47,4 +47,4 @@ void UseFixedPalette(QWidget* window) {
   if (window) window->setPalette(FixedPalette());
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -71,4 +71,4 @@ QIcon IconInSizes(const QImage& picture) {
   return icon;
 }
 
-}  // namespace vcl
+}  // namespace desktop
