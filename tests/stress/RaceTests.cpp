@@ -252,10 +252,10 @@ class Round {
 bool ListAndPick(std::mt19937& rng, int round, Command& command, Listed& l) {
   dos::ActionScope action;
   std::vector<std::string> names;
-  if (vcl::filectrl::ReadFileNames("C:\\SOUNDS", "*.wav", names) != 0 || names.empty())
+  if (filectrl_model::ReadFileNames("C:\\SOUNDS", "*.wav", names) != 0 || names.empty())
     return false;
-  std::vector<vcl::filectrl::DirectoryItem> items;
-  if (vcl::filectrl::ReadDirectoryItems("C:\\DEST", items) != 0) return false;
+  std::vector<filectrl_model::DirectoryItem> items;
+  if (filectrl_model::ReadDirectoryItems("C:\\DEST", items) != 0) return false;
   l.dosName = "C:\\SOUNDS\\" + names[rng() % names.size()];
   const dos::Result<std::string> file = dos::ResolveExisting(l.dosName);
   const dos::Result<std::string> folder = dos::ResolveExisting("C:\\SOUNDS");
