@@ -13,6 +13,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Trash.h"
 
 int main(int argc, char** argv) {
   // The name the libraries below go by: the head of every warning, the
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   // A folder or file named on the command line or dropped on the window
   // opens by the program's rule.
   vcl::SetPlaceRule(app::PlaceOfHostPath);
+  // The user's Delete puts the file in the desktop's trash, where a file
+  // manager can restore it.
+  dos::SetTrashRoutine(vcl::MoveToTrash);
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

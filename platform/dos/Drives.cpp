@@ -28,6 +28,7 @@ struct Table {
   char current = 'c';
   std::string iniPath;
   std::string windowsSetting;  // [Windows] Dir as written
+  bool trash = true;           // [Options] Trash
   bool windowsDone = false;
   std::string windowsDir;
   std::string problem;
@@ -140,10 +141,26 @@ std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
   return {};
 }
 
+// One line of [Options]: empty when it set an option, else why not. An
+// unknown key is let be, for a later version's options.
+std::string ParseOptionLine(Table& t, const IniLine& line) {
+  if (line.kind != IniLine::Kind::Key) return "expected <option>=<value>";
+  if (!ascii::EqualNoCase(line.name, "trash")) return {};
+  const std::string value = Text(line.value);
+  if (ascii::EqualNoCase(value, "on")) {
+    t.trash = true;
+  } else if (ascii::EqualNoCase(value, "off")) {
+    t.trash = false;
+  } else {
+    return "expected Trash=on or Trash=off";
+  }
+  return {};
+}
+
 // The drives and the Windows directory of the table's text; whether the
 // text has a [Drives] section at all.
 bool ReadTable(Table& t, std::string_view text) {
-  enum class Section { None, Drives, Windows, Other };
+  enum class Section { None, Drives, Windows, Options, Other };
   LineWarnings warnings(t.iniPath);
   Section section = Section::None;
   bool sawDrives = false;
@@ -159,6 +176,7 @@ bool ReadTable(Table& t, std::string_view text) {
       }
       section = ascii::EqualNoCase(line.name, "drives")    ? Section::Drives
                 : ascii::EqualNoCase(line.name, "windows") ? Section::Windows
+                : ascii::EqualNoCase(line.name, "options") ? Section::Options
                                                            : Section::Other;
       if (section == Section::Drives) sawDrives = true;
       continue;
@@ -170,6 +188,11 @@ bool ReadTable(Table& t, std::string_view text) {
       }
       if (ascii::EqualNoCase(line.name, "dir") && t.windowsSetting.empty())
         t.windowsSetting = Text(line.value);
+      continue;
+    }
+    if (section == Section::Options) {
+      if (std::string problem = ParseOptionLine(t, line); !problem.empty())
+        warnings.Line(lineNo, problem);
       continue;
     }
     if (section != Section::Drives) continue;
@@ -380,6 +403,10 @@ std::string WindowsDirectory() {
   Table& t = Loaded();
   if (!t.windowsDone) ComputeWindowsDir(t);
   return t.windowsDir;
+}
+
+bool TrashEnabled() {
+  return Loaded().trash;
 }
 
 std::string SettingsFolder() {
