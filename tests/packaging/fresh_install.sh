@@ -6,8 +6,9 @@
 # README's own apt-get line, into a second fresh chroot that has nothing
 # else. There the program, its libraries and Qt's X11 platform plugin find
 # everything they link, --version answers, and the window opens on an X
-# server. Needs root and Debian's package mirror. SOURCE_DIR is the tree,
-# CACHE_DIR keeps the downloaded packages between runs (never the chroots).
+# server. Needs root (a user's run goes through sudo) and Debian's package
+# mirror. SOURCE_DIR is the tree, CACHE_DIR keeps the downloaded packages
+# between runs (never the chroots).
 set -euo pipefail
 : "${SOURCE_DIR:?the source tree}"
 : "${CACHE_DIR:?a folder for downloaded packages}"
@@ -17,7 +18,14 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-[ "$(id -u)" = 0 ] || fail "this check builds chroots and must run as root"
+# As a user, through sudo: scripts/test asked for it before the run, so
+# this never waits on a password.
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || fail "this check builds chroots: run it as root or as a user with sudo"
+  sudo -n true || fail "sudo would not run it without asking (scripts/test asks for it before the run)"
+  exec sudo -n env SOURCE_DIR="$SOURCE_DIR" CACHE_DIR="$CACHE_DIR" MIRROR="$MIRROR" \
+    WAIT_SECONDS="$WAIT_SECONDS" PATH="$PATH" bash "$0"
+fi
 command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/deps.sh test installs it)"
 
 work="$(mktemp -d /tmp/belvane-fresh-XXXXXX)"
@@ -30,6 +38,11 @@ cleanup() {
     echo "leaving $work: something is still mounted there" >&2
   else
     rm -rf --one-file-system "$work"
+  fi
+  # Run for a user through sudo, the downloads stay that user's: the build
+  # tree must remain theirs to remove.
+  if [ -n "${SUDO_UID:-}" ] && [ -n "${SUDO_GID:-}" ]; then
+    chown -R "$SUDO_UID:$SUDO_GID" "$CACHE_DIR" 2>/dev/null || true
   fi
 }
 trap cleanup EXIT
@@ -80,8 +93,10 @@ new_root build
 build="$ROOT"
 mkdir -p "$build/root/belvane"
 # The tree as committed (what a clone gets); an unpacked copy as it is.
-if git -C "$SOURCE_DIR" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-  git -C "$SOURCE_DIR" archive HEAD | tar -xf - -C "$build/root/belvane"
+# Root reading a user's clone: git would refuse the tree as not root's own.
+git_src=(git -c safe.directory='*' -C "$SOURCE_DIR")
+if "${git_src[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  "${git_src[@]}" archive HEAD | tar -xf - -C "$build/root/belvane"
 else
   cp -a "$SOURCE_DIR/." "$build/root/belvane/"
 fi
