@@ -24,7 +24,7 @@ if [ "$(id -u)" != 0 ]; then
   command -v sudo >/dev/null || fail "this check builds chroots: run it as root or as a user with sudo"
   sudo -n true || fail "sudo would not run it without asking (scripts/test asks for it before the run)"
   exec sudo -n env SOURCE_DIR="$SOURCE_DIR" CACHE_DIR="$CACHE_DIR" MIRROR="$MIRROR" \
-    WAIT_SECONDS="$WAIT_SECONDS" PATH="$PATH" bash "$0"
+    WAIT_SECONDS="$WAIT_SECONDS" bash "$0"
 fi
 command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/deps.sh test installs it)"
 
