@@ -103,7 +103,8 @@ git_src=(git -c safe.directory='*' -C "$SOURCE_DIR")
 if "${git_src[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   "${git_src[@]}" archive HEAD | tar -xf - -C "$build/root/belvane"
 else
-  cp -a "$SOURCE_DIR/." "$build/root/belvane/"
+  # Without the build trees the test command is running in.
+  tar -C "$SOURCE_DIR" --exclude='./build' --exclude='./build-*' -cf - . | tar -xf - -C "$build/root/belvane"
 fi
 printf '%s\n' "$build_lines" "$install_line"
 in_root "$build" bash -euo pipefail -c "cd /root/belvane
