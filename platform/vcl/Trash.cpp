@@ -5,16 +5,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
 namespace vcl {
 
+namespace {
+
+// Makes a folder and its missing parents private to the user, as the XDG
+// base directories are to be made.
+void MakePrivatePath(const QString& path) {
+  if (path.isEmpty() || QFileInfo(path).isDir()) return;
+  MakePrivatePath(QFileInfo(path).path());
+  QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
 std::string MoveToTrash(const std::string& hostPath) {
   // The home trash lives in the data folder ($XDG_DATA_HOME, by default
   // ~/.local/share), which a new account may not have yet; Qt makes the
   // Trash folder only inside an existing one.
-  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  MakePrivatePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   QString inTrash;
   if (!QFile::moveToTrash(QFile::decodeName(hostPath.c_str()), &inTrash)) return {};
   return QFile::encodeName(inTrash).toStdString();

@@ -162,9 +162,13 @@ void DeleteAndRestore(const std::string& fRoot, const std::string& trash) {
   EXPECT_EQ(ReadHost(host), bytes);
 }
 
+// The account has no data folder yet: it is made, private to the user.
 TEST_F(DesktopTrash, OnTheHomeVolumeAFileGoesToTheHomeTrash) {
   auto world = World("{root}/f");
   DeleteAndRestore(world->Host("f"), HomeTrash(*world));
+  for (const char* made : {"/home/.local", "/home/.local/share"})
+    EXPECT_EQ(fs::status(world->Root() + made).permissions() & fs::perms::all, fs::perms::owner_all)
+        << made;
 }
 
 TEST_F(DesktopTrash, OnAFatVolumeAFileGoesToTheVolumesOwnTrash) {
