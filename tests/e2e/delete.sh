@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Delete: answered No the file stays, answered Yes it goes to the desktop's
 # trash (with its .trashinfo, restored by that path with the same bytes) and
-# the first remaining file is selected. Right after start nothing is selected, and a
+# the first remaining file is selected; with the trash off in drives.ini
+# it is deleted for good. Right after start nothing is selected, and a
 # read-only file cannot be deleted: both end in the Information box, with
 # every file still there.
 source "$(dirname "$0")/lib.sh"
@@ -68,4 +69,17 @@ rm "$info"
 cmp -s "$S/ding.wav" "$E2E_ROOT/ding.bytes" || e2e_fail "the restored file has other bytes"
 # The read-only file refused, the trash holds only what was deleted.
 [ "$(ls "$T/files" | tr '\n' ' ')" = "chimes.wav " ] || e2e_fail "the trash holds: $(ls "$T/files")"
+
+# With the trash off in drives.ini, Delete deletes for good, as before.
+printf '[Options]\nTrash=off\n' >>"$XDG_CONFIG_HOME/belvane/drives.ini"
+e2e_main "$S"
+e2e_click_row "$MAIN" filMain ding.wav
+e2e_click "$MAIN" cmdDelete
+e2e_answer Confirm Return
+e2e_wait_absent "$S/ding.wav"
+[ "$(ls "$T/files" | tr '\n' ' ')" = "chimes.wav " ] || e2e_fail "the trash holds: $(ls "$T/files")"
+[ "$(ls "$T/info" | tr '\n' ' ')" = "chimes.wav.trashinfo " ] || e2e_fail "trash info: $(ls "$T/info")"
+e2e_focus "$MAIN"
+e2e_keys "$MAIN" alt+f x
+e2e_wait_exit 0
 echo "delete: ok"
