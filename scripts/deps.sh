@@ -72,7 +72,9 @@ quiet() {  # phase command...
 }
 echo "belvane: reading the package lists (apt-get update)..." >&2
 quiet "apt-get update" "${as_root[@]}" apt-get update -qq
-echo "belvane: downloading and installing ${#missing[@]} packages (apt-get install; a minute or two on a fresh machine)..." >&2
+count="${#missing[@]} packages"
+[ ${#missing[@]} -ne 1 ] || count="1 package"
+echo "belvane: downloading and installing $count (apt-get install; a minute or two on a fresh machine)..." >&2
 quiet "apt-get install" "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
   -o Dpkg::Use-Pty=0 -o Dpkg::Progress-Fancy=0 "${missing[@]}"
 echo "belvane: installed: ${missing[*]}" >&2

@@ -122,10 +122,12 @@ has "belvane: installed: cmake qt6-wayland"
 grep -qx "apt-get update -qq (uid 0)" <<<"$calls" || fail "$case_name: not through sudo: $calls"
 grep -qx "sudo apt-get update -qq" <<<"$calls" || fail "$case_name: not through sudo: $calls"
 
-run "sudo without a password" 1000 nopasswd ok "cmake qt6-wayland"
+run "sudo without a password" 1000 nopasswd ok "qt6-wayland"
 status_is 0
+has "belvane: missing packages: qt6-wayland"
+grep -qE '^belvane: downloading and installing 1 package \(' <<<"$err" || fail "$case_name: $err"
 lacks "may ask for your password"
-grep -qE "^sudo apt-get install .* cmake qt6-wayland$" <<<"$calls" || fail "$case_name: calls: $calls"
+grep -qE "^sudo apt-get install .* qt6-wayland$" <<<"$calls" || fail "$case_name: calls: $calls"
 
 run "the package lists cannot be read" 0 none update-fails "cmake qt6-wayland"
 gave_up "apt-get update failed"
