@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,23 @@ std::vector<std::string> NamesIn(const std::string& dir) {
   if (!fs::is_directory(dir)) return names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   return names;
+}
+
+// The trash's form of a path: every byte but the unreserved ones and '/'
+// as %XX.
+std::string PercentEncoded(const std::string& s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
 }
 
 std::string PercentDecoded(const std::string& s) {
@@ -118,11 +136,12 @@ class DesktopTrash : public ::testing::Test {
   std::string oldData_;
 };
 
-// Deletes "My Drum Loop.wav" on drive f by its DOS name and checks the
+// Deletes a file (a long name) on drive f by its DOS name and checks the
 // trash: the file with its bytes, the .trashinfo's Path and DeletionDate,
 // and a restore by that path.
-void DeleteAndRestore(const std::string& fRoot, const std::string& trash) {
-  const std::string host = fRoot + "/My Drum Loop.wav";
+void DeleteAndRestore(const std::string& fRoot, const std::string& trash,
+                      const std::string& name = "My Drum Loop.wav") {
+  const std::string host = fRoot + "/" + name;
   const std::string bytes = EveryByte();
   WriteHost(host, bytes);
   std::string alias;
@@ -134,9 +153,9 @@ void DeleteAndRestore(const std::string& fRoot, const std::string& trash) {
 
   ASSERT_EQ(dos::TrashEntry("F:\\" + alias), dos::kOk);
   EXPECT_FALSE(fs::exists(host));
-  ASSERT_EQ(NamesIn(trash + "/files"), std::vector<std::string>{"My Drum Loop.wav"});
-  ASSERT_EQ(NamesIn(trash + "/info"), std::vector<std::string>{"My Drum Loop.wav.trashinfo"});
-  const std::string info = ReadHost(trash + "/info/My Drum Loop.wav.trashinfo");
+  ASSERT_EQ(NamesIn(trash + "/files"), std::vector<std::string>{name});
+  ASSERT_EQ(NamesIn(trash + "/info"), std::vector<std::string>{name + ".trashinfo"});
+  const std::string info = ReadHost(trash + "/info/" + name + ".trashinfo");
   EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
 
   // Path: the original place, percent-encoded; absolute, or relative to the
@@ -144,6 +163,11 @@ void DeleteAndRestore(const std::string& fRoot, const std::string& trash) {
   std::string path = PercentDecoded(InfoValue(info, "Path"));
   if (!path.empty() && path[0] != '/') path = fs::path(trash).parent_path().string() + "/" + path;
   EXPECT_EQ(fs::weakly_canonical(path), fs::weakly_canonical(host)) << info;
+  EXPECT_EQ(InfoValue(info, "Path"),
+            PercentEncoded(InfoValue(info, "Path").front() == '/'
+                               ? host
+                               : fs::relative(host, fs::path(trash).parent_path()).string()))
+      << "percent-encoded";
 
   // DeletionDate: local time, YYYY-MM-DDThh:mm:ss, about now.
   const std::string date = InfoValue(info, "DeletionDate");
@@ -157,8 +181,8 @@ void DeleteAndRestore(const std::string& fRoot, const std::string& trash) {
 
   // A file manager's restore: the file back at the .trashinfo's path, the
   // .trashinfo gone; the same bytes come back.
-  ASSERT_EQ(rename((trash + "/files/My Drum Loop.wav").c_str(), path.c_str()), 0);
-  ASSERT_EQ(unlink((trash + "/info/My Drum Loop.wav.trashinfo").c_str()), 0);
+  ASSERT_EQ(rename((trash + "/files/" + name).c_str(), path.c_str()), 0);
+  ASSERT_EQ(unlink((trash + "/info/" + name + ".trashinfo").c_str()), 0);
   EXPECT_EQ(ReadHost(host), bytes);
 }
 
@@ -183,6 +207,13 @@ TEST_F(DesktopTrash, OnAFuseVolumeAFileGoesToTheVolumesOwnTrash) {
   auto world = World(fuse.MountPoint());
   DeleteAndRestore(fuse.MountPoint(), fuse.MountPoint() + "/.Trash-" + std::to_string(getuid()));
   EXPECT_TRUE(NamesIn(HomeTrash(*world) + "/files").empty());
+}
+
+// A '%' in a name is written as %25, so that a file manager's decoding of
+// the path gives the name back.
+TEST_F(DesktopTrash, ANameWithAPercentSignComesBackUnderItsName) {
+  auto world = World("{root}/f");
+  DeleteAndRestore(world->Host("f"), HomeTrash(*world), "50% louder & more.wav");
 }
 
 // Two deletes of one name keep both files, each under a name of its own.
