@@ -1,4 +1,4 @@
-// The desktop's trash (freedesktop.org Trash specification: the home trash,
+// The desktop's trash, as freedesktop.org lays it out (the home trash,
 // or a volume's own .Trash-$uid) for the DOS view's delete.
 #pragma once
 
