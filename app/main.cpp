@@ -14,6 +14,7 @@
 #include "platform/screenreport/ScreenReport.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Trash.h"
 
 int main(int argc, char** argv) {
   // The name the libraries below go by: the head of every warning, the
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   // The end-to-end scenarios read where the windows' controls are from the
   // screen report, which starts with the application when they ask for it.
   screenreport::ReportWhenTheEnvironmentAsks();
+  // The user's Delete puts the file in the desktop's trash, where a file
+  // manager can restore it.
+  dos::SetTrashRoutine(vcl::MoveToTrash);
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

@@ -148,13 +148,14 @@ void TfrmSound::cmdRenameClick(TObject* /*Sender*/) {
 }
 
 // A refused delete (read-only, gone, write-protected) changes nothing, so
-// the list is not re-read.
+// the list is not re-read. The file goes to the desktop's trash, so that a
+// delete can be undone from any file manager.
 void TfrmSound::cmdDeleteClick(TObject* /*Sender*/) {
   const std::string question = "Delete " + filMain->FileName() + "?";
   if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) !=
       mrYes)
     return;
-  if (DeleteFile(filMain->FileName()))
+  if (RecycleFile(filMain->FileName()))
     AfterChangeRefresh();
   else
     MessageDlg("There was a problem.  The file was not deleted", TMsgDlgType::mtInformation,

@@ -350,6 +350,24 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
 // Deletes a file; a read-only file or a directory is refused.
 [[nodiscard]] ErrorCode DeleteEntry(const std::string& path);
 
+// --- The desktop's trash ----------------------------------------------------
+
+// Moves a host file (a symbolic link itself, not what it points at) to the
+// desktop's trash, and gives the path it has there; "" when it could not, so
+// that the file is where it was (no usable trash on its volume, say). The
+// window system sets it at start; without one nothing goes to a trash.
+using TrashRoutine = std::function<std::string(const std::string& hostPath)>;
+void SetTrashRoutine(TrashRoutine routine);
+// Whether drives.ini lets a delete go to the trash ([Options] Trash, on
+// unless it says off).
+bool TrashEnabled();
+// A delete that can be undone: the file named (a listed file, checked as
+// DeleteEntry checks it) goes to the trash, and only that file: should
+// another file have taken its name meanwhile, that one comes back and this
+// fails with kFileNotFound. Deletes as DeleteEntry does where the trash is
+// off, there is no trash routine, or the routine could not trash the file.
+[[nodiscard]] ErrorCode TrashEntry(const std::string& path);
+
 // Hooks for tests: what only a test calls, to steer or watch the DOS view,
 // lives in dos::testing under a plain name, is declared once here and is
 // defined in the source of what it reaches. The program calls none of them.

@@ -29,6 +29,7 @@ struct Table {
   char current = 'c';
   std::string iniPath;
   std::string windowsSetting;  // [Windows] Dir as written
+  bool trash = true;           // [Options] Trash
   bool windowsDone = false;
   std::string windowsDir;
   std::string problem;
@@ -144,6 +145,22 @@ std::string ParseDriveLine(const Table& t, const IniLine& line, Drive& d) {
   return {};
 }
 
+// One line of [Options]: empty when it set an option, else why not. An
+// unknown key is let be, for a later version's options.
+std::string ParseOptionLine(Table& t, const IniLine& line) {
+  if (line.kind != IniLine::Kind::Key) return "expected <option>=<value>";
+  if (!ascii::EqualNoCase(line.name, "trash")) return {};
+  const std::string value = Text(line.value);
+  if (ascii::EqualNoCase(value, "on")) {
+    t.trash = true;
+  } else if (ascii::EqualNoCase(value, "off")) {
+    t.trash = false;
+  } else {
+    return "expected Trash=on or Trash=off";
+  }
+  return {};
+}
+
 // What the text of drives.ini held, as far as the drives go.
 enum class TableText {
   Nothing,    // blank lines and comments only, as good as no file
@@ -153,10 +170,11 @@ enum class TableText {
 
 // The drives and the Windows directory of the table's text.
 TableText ReadTable(Table& t, std::string_view text) {
-  enum class Section { None, Drives, Windows, Other };
+  enum class Section { None, Drives, Windows, Options, Other };
   LineWarnings warnings(t.iniPath);
   Section section = Section::None;
   TableText found = TableText::Nothing;
+  bool sawOptions = false;
   size_t lineNo = 0;
   for (const IniLine& line : IniLines(text, ";#", IniTextStart(text))) {
     ++lineNo;
@@ -170,11 +188,13 @@ TableText ReadTable(Table& t, std::string_view text) {
       }
       section = ascii::EqualNoCase(line.name, "drives")    ? Section::Drives
                 : ascii::EqualNoCase(line.name, "windows") ? Section::Windows
+                : ascii::EqualNoCase(line.name, "options") ? Section::Options
                                                            : Section::Other;
       if (section == Section::Drives) found = TableText::HasDrives;
+      if (section == Section::Options) sawOptions = true;
       continue;
     }
-    if (section != Section::Drives && section != Section::Windows) continue;
+    if (section == Section::None || section == Section::Other) continue;
     // A host folder or a path would end at the NUL for every call that
     // takes it, and name another folder than the line does.
     if (text.substr(line.begin, line.end - line.begin).find('\0') != std::string_view::npos) {
@@ -190,6 +210,11 @@ TableText ReadTable(Table& t, std::string_view text) {
         t.windowsSetting = Text(line.value);
       continue;
     }
+    if (section == Section::Options) {
+      if (std::string problem = ParseOptionLine(t, line); !problem.empty())
+        warnings.Line(lineNo, problem);
+      continue;
+    }
     DriveState s;
     if (std::string problem = ParseDriveLine(t, line, s.drive); !problem.empty()) {
       warnings.Line(lineNo, problem);
@@ -197,6 +222,8 @@ TableText ReadTable(Table& t, std::string_view text) {
     }
     t.drives.push_back(std::move(s));
   }
+  // A table of options alone keeps the default drives on purpose.
+  if (found == TableText::NoDrives && sawOptions) return TableText::Nothing;
   return found;
 }
 
@@ -429,6 +456,10 @@ std::string WindowsDirectory() {
   Table& t = Loaded();
   if (!t.windowsDone) ComputeWindowsDir(t);
   return t.windowsDir;
+}
+
+bool TrashEnabled() {
+  return Loaded().trash;
 }
 
 std::string SettingsFolder() {

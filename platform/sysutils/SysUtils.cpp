@@ -67,6 +67,10 @@ bool DeleteFile(const std::string& name) {
   return dos::DeleteEntry(dos::ExpandName(name)) == dos::kOk;
 }
 
+bool RecycleFile(const std::string& name) {
+  return dos::TrashEntry(dos::ExpandName(name)) == dos::kOk;
+}
+
 int FileGetAttr(const std::string& name) {
   // As the run-time has it: the attributes, or the error code negated.
   const dos::Result<uint8_t> attr = dos::GetAttributes(dos::ExpandName(name));

@@ -53,7 +53,11 @@ std::string ExtractFileName(const std::string& path);
 // Whether an ordinary file (not hidden, system or a directory) exists.
 bool FileExists(const std::string& name);
 bool RenameFile(const std::string& oldName, const std::string& newName);
+// Deletes for real: what a move does with its source.
 bool DeleteFile(const std::string& name);
+// The user's Delete: the file goes to the desktop's trash where there is
+// one and drives.ini leaves it on, else it is deleted as DeleteFile does.
+bool RecycleFile(const std::string& name);
 // The attribute word of a file, or a negative DOS error code.
 int FileGetAttr(const std::string& name);
 // The DOS time stamp of an ordinary file, or -1 when none is found.

@@ -132,6 +132,10 @@ e2e_setup() {
   E2E_ROOT="$(mktemp -d /tmp/belvane-e2e-XXXXXX)"
   export XDG_CONFIG_HOME="$E2E_ROOT/config"
   mkdir -p "$XDG_CONFIG_HOME/belvane"
+  # A home of the fixture's own, without a data folder as a new account
+  # has it: a Delete's files go to the trash there, never to the user's.
+  export HOME="$E2E_ROOT/home" XDG_DATA_HOME="$E2E_ROOT/home/.local/share"
+  mkdir -p "$HOME"
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.pipe"
   E2E_AUDIO="$E2E_ROOT/audio.raw"
   mkfifo "$SDL_DISKAUDIOFILE"

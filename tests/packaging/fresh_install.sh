@@ -6,8 +6,9 @@
 # README's own apt-get line, into a second fresh chroot that has nothing
 # else. There the program, its libraries and Qt's X11 platform plugin find
 # everything they link, --version answers, and the window opens on an X
-# server. Needs root and Debian's package mirror. SOURCE_DIR is the tree,
-# CACHE_DIR keeps the downloaded packages between runs (never the chroots).
+# server. Needs root (a user's run goes through sudo) and Debian's package
+# mirror. SOURCE_DIR is the tree, CACHE_DIR keeps the downloaded packages
+# between runs (never the chroots).
 set -euo pipefail
 : "${SOURCE_DIR:?the source tree}"
 : "${CACHE_DIR:?a folder for downloaded packages}"
@@ -17,7 +18,14 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-[ "$(id -u)" = 0 ] || fail "this check builds chroots and must run as root"
+# As a user, through sudo: scripts/test asked for it before the run, so
+# this never waits on a password.
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || fail "this check builds chroots: run it as root or as a user with sudo"
+  sudo -n true || fail "sudo would not run it without asking (scripts/test asks for it before the run)"
+  exec sudo -n env SOURCE_DIR="$SOURCE_DIR" CACHE_DIR="$CACHE_DIR" MIRROR="$MIRROR" \
+    WAIT_SECONDS="$WAIT_SECONDS" bash "$0"
+fi
 command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/deps.sh test installs it)"
 
 work="$(mktemp -d /tmp/belvane-fresh-XXXXXX)"
@@ -30,6 +38,11 @@ cleanup() {
     echo "leaving $work: something is still mounted there" >&2
   else
     rm -rf --one-file-system "$work"
+  fi
+  # Run for a user through sudo, the downloads stay that user's: the build
+  # tree must remain theirs to remove.
+  if [ -n "${SUDO_UID:-}" ] && [ -n "${SUDO_GID:-}" ]; then
+    chown -R "$SUDO_UID:$SUDO_GID" "$CACHE_DIR" 2>/dev/null || true
   fi
 }
 trap cleanup EXIT
@@ -62,28 +75,36 @@ in_root() {  # root command...
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
-# The README's code blocks of its "Installing" section: the first holds
-# the build lines, the second the root's install line.
-readme_block() {  # number
-  awk -v want="$1" '
-    /^## / { inside = ($0 == "## Installing") }
+# The README's code blocks of a section: in "Installing" the first holds
+# the build lines, the second the root's install line; in "Uninstalling"
+# the first removes the package, the second what `cmake --install` put.
+readme_block() {  # section number
+  awk -v section="## $1" -v want="$2" '
+    /^## / { inside = ($0 == section) }
     inside && /^```/ { if (open) { open = 0; n++ } else { open = 1; next } }
     inside && open && n + 1 == want { print }' "$SOURCE_DIR/README.md"
 }
-build_lines="$(readme_block 1)"
-install_line="$(readme_block 2)"
+build_lines="$(readme_block Installing 1)"
+install_line="$(readme_block Installing 2)"
+remove_line="$(readme_block Uninstalling 1)"
+remove_files_line="$(readme_block Uninstalling 2)"
 [ -n "$build_lines" ] && [ -n "$install_line" ] || fail "README's Installing section has no build or install lines"
 [[ "$install_line" == "apt-get install ./build/"*.deb ]] || fail "README's install line: $install_line"
+[ "$remove_line" = "apt-get remove belvane" ] || fail "README's package removal line: $remove_line"
+[[ "$remove_files_line" == *build/install_manifest.txt ]] || fail "README's files removal line: $remove_files_line"
 
 echo "== the README's lines, as root, on a fresh machine"
 new_root build
 build="$ROOT"
 mkdir -p "$build/root/belvane"
 # The tree as committed (what a clone gets); an unpacked copy as it is.
-if git -C "$SOURCE_DIR" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-  git -C "$SOURCE_DIR" archive HEAD | tar -xf - -C "$build/root/belvane"
+# Root reading a user's clone: git would refuse the tree as not root's own.
+git_src=(git -c safe.directory='*' -C "$SOURCE_DIR")
+if "${git_src[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  "${git_src[@]}" archive HEAD | tar -xf - -C "$build/root/belvane"
 else
-  cp -a "$SOURCE_DIR/." "$build/root/belvane/"
+  # Without the build trees the test command is running in.
+  tar -C "$SOURCE_DIR" --exclude='./build' --exclude='./build-*' -cf - . | tar -xf - -C "$build/root/belvane"
 fi
 printf '%s\n' "$build_lines" "$install_line"
 in_root "$build" bash -euo pipefail -c "cd /root/belvane
@@ -92,6 +113,15 @@ $install_line </dev/null" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.l
 deb="$(ls "$build"/root/belvane/build/belvane_*.deb)"
 echo "package: $(basename "$deb")"
 in_root "$build" belvane --version | head -n1 | grep -qx "belvane [0-9.]*" || fail "belvane --version where it was built"
+# The README's other way, `cmake --install`, and its removal line: every
+# file the install wrote is gone after it.
+in_root "$build" bash -euo pipefail -c "cd /root/belvane
+cmake --install build >/dev/null
+[ -s build/install_manifest.txt ]
+$remove_files_line
+while IFS= read -r f; do [ ! -e \"\$f\" ] || { echo \"left behind: \$f\"; exit 1; }; done <build/install_manifest.txt" \
+  >>"$work/build.log" 2>&1 || { tail -n 20 "$work/build.log" >&2; fail "the README's lines for cmake --install's files"; }
+echo "cmake --install's files: installed and removed by the README's line"
 
 echo "== the package alone, on another fresh machine"
 new_root fresh
@@ -127,4 +157,12 @@ done
 in_root "$fresh" sh -c 'kill "$(cat /tmp/belvane.pid)" "$(cat /tmp/xvfb.pid)"
   for i in $(seq 1 200); do kill -0 "$(cat /tmp/xvfb.pid)" 2>/dev/null || break; sleep 0.05; done' || true
 echo "the main window opened"
+
+# The README's removal line: the program goes, the settings it made stay.
+[ -d "$fresh/root/.config/belvane" ] || fail "the program made no settings folder"
+in_root "$fresh" bash -c "yes | $remove_line" >>"$work/install.log" 2>&1 ||
+  { tail -n 20 "$work/install.log" >&2; fail "the package would not be removed"; }
+[ ! -e "$fresh/usr/bin/belvane" ] || fail "/usr/bin/belvane is left after the README's removal line"
+[ -d "$fresh/root/.config/belvane" ] || fail "removing the package removed the settings"
+echo "removed by the README's line; the settings stay"
 echo "fresh install: ok"

@@ -1,0 +1,84 @@
+// Delete that can be undone: a listed file goes to the desktop's trash by
+// the routine the window system gives, and the DOS view makes sure that
+// what went there is the file the user picked.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+
+namespace dos {
+
+namespace {
+
+std::mutex g_trashMutex;
+
+TrashRoutine& Routine() {
+  static TrashRoutine routine;
+  return routine;
+}
+
+TrashRoutine CurrentRoutine() {
+  std::lock_guard<std::mutex> lock(g_trashMutex);
+  return Routine();
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The .trashinfo beside a file in a trash's files/ folder: the trash keeps
+// "files/NAME" and "info/NAME.trashinfo" side by side.
+std::string InfoPathOf(const std::string& trashed) {
+  const size_t slash = trashed.rfind('/');
+  if (slash == std::string::npos || slash == 0) return {};
+  const std::string trashDir = trashed.substr(0, trashed.rfind('/', slash - 1));
+  return trashDir + "/info/" + trashed.substr(slash + 1) + ".trashinfo";
+}
+
+// Another file was trashed in place of the checked one: it goes back to
+// the name it had, and its .trashinfo goes, unless something took the name
+// meanwhile (then it stays in the trash, restorable).
+void PutBack(const std::string& trashed, const std::string& host) {
+  if (renameat2(AT_FDCWD, trashed.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) return;
+  if (const std::string info = InfoPathOf(trashed); !info.empty()) unlink(info.c_str());
+}
+
+}  // namespace
+
+void SetTrashRoutine(TrashRoutine routine) {
+  std::lock_guard<std::mutex> lock(g_trashMutex);
+  Routine() = std::move(routine);
+}
+
+ErrorCode TrashEntry(const std::string& path) {
+  const TrashRoutine routine = CurrentRoutine();
+  if (!routine || !TrashEnabled()) return DeleteEntry(path);
+  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
+  if (detail::Expand(path).parts.empty()) return kAccessDenied;
+  // What a delete refuses, the trash refuses too: judged on the file a
+  // link points at, while the link itself is what goes.
+  struct stat target;
+  struct stat entry;
+  if (stat(host.c_str(), &target) == 0 &&
+      (S_ISDIR(target.st_mode) || (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    return kAccessDenied;
+  if (IsHeldAgainstWriters(host)) return kAccessDenied;
+  if (lstat(host.c_str(), &entry) != 0) return FromErrno(errno);
+
+  const std::string trashed = routine(host);
+  // No usable trash for this file: it is deleted, as without a trash.
+  if (trashed.empty()) return DeleteEntry(path);
+  detail::EntryChanged(host);
+  struct stat there;
+  if (lstat(trashed.c_str(), &there) == 0 && SameEntry(there, entry)) return kOk;
+  PutBack(trashed, host);
+  return kFileNotFound;
+}
+
+}  // namespace dos
