@@ -9,12 +9,12 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
+#include "platform/desktop/Trash.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
 #include "platform/screenreport/ScreenReport.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Trash.h"
 
 int main(int argc, char** argv) {
   // The name the libraries below go by: the head of every warning, the
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   screenreport::ReportWhenTheEnvironmentAsks();
   // The user's Delete puts the file in the desktop's trash, where a file
   // manager can restore it.
-  dos::SetTrashRoutine(vcl::MoveToTrash);
+  dos::SetTrashRoutine(desktop::MoveToTrash);
   {
     // Starting is one action of the user's: the folders it reads for the
     // command line and the four windows are read once.

@@ -1,7 +1,7 @@
 // Qt keeps the trash as the desktop's file managers do: a unique name in
 // files/, the .trashinfo with the original path and the deletion date, the
 // volume's .Trash-$uid made when it is missing.
-#include "platform/vcl/Trash.h"
+#include "platform/desktop/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::string MoveToTrash(const std::string& hostPath) {
   return QFile::encodeName(inTrash).toStdString();
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace vcl {
+namespace desktop {
 
 // Moves a host file to the trash; the path it has there, or "" when it
 // could not (no usable trash on its volume, no permission), with the file
 // left where it was. A dos::TrashRoutine.
 std::string MoveToTrash(const std::string& hostPath);
 
-}  // namespace vcl
+}  // namespace desktop

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "fileops/FileOps.h"
+#include "platform/desktop/Trash.h"
 #include "platform/dos/Dos.h"
-#include "platform/vcl/Trash.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 
@@ -109,7 +109,7 @@ class DesktopTrash : public ::testing::Test {
   void SetUp() override {
     oldHome_ = getenv("HOME") ? getenv("HOME") : "";
     oldData_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    dos::SetTrashRoutine(vcl::MoveToTrash);
+    dos::SetTrashRoutine(desktop::MoveToTrash);
   }
   void TearDown() override {
     dos::SetTrashRoutine(nullptr);
