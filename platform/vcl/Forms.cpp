@@ -168,12 +168,16 @@ TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this))
   impl_->window->onKey = [this](QKeyEvent* e) { return impl_->HandleKey(e); };
   impl_->ApplyFlags();
   impl_->window->hide();
-  // The window remembers the control that had the focus last.
+  // The window remembers the control that had the focus last. Only while
+  // it is up: the window system may activate a window late, after it was
+  // hidden (a box over it gave it the keyboard back just before it closed),
+  // and Qt then moves the focus of the hidden window on to the next control,
+  // which is not the user's choice.
   if (qApp) {
     QObject::connect(qApp, &QApplication::focusChanged, impl_->window,
                      [this](QWidget*, QWidget* now) {
                        QWidget* w = Widget();
-                       if (!now || !w || !w->isAncestorOf(now)) return;
+                       if (!now || !w || !w->isVisible() || !w->isAncestorOf(now)) return;
                        TControl* found = nullptr;
                        ForEachControl(this, [&](TControl* c) {
                          QWidget* cw = c->Widget();
