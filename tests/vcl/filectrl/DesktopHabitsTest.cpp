@@ -38,6 +38,7 @@ class DesktopHabitsTest : public ::testing::Test {
     drives_.WriteFile("c/sounds/Beta.wav", "b");
     drives_.WriteFile("c/sounds/alpha.wav", "a");
     drives_.WriteFile("c/sounds/notes.txt", "t");
+    drives_.WriteFile("c/top.wav", "t");
     drives_.WriteFile("d/waves/gong.wav", "g");
     drives_.WriteFile("d/waves/My Drum Loop.wav", "l");
     drives_.WriteFile("d/waves/tada.wav", "t");
@@ -120,6 +121,11 @@ TEST_F(DesktopHabitsTest, DroppedFolderOrWavFileOpensThereAsTheCommandLineWould)
        drives_.Host("d/waves/My Drum Loop.wav"),
        "d:\\waves",
        {"dir d:\\waves", "click D:\\WAVES\\mydr~"}},
+      // The root itself, not the drive's current folder (c:\sounds here).
+      {"file at a drive's root",
+       drives_.Host("c/top.wav"),
+       "c:\\",
+       {"dir c:\\", "click C:\\top.wav"}},
       {"file in the folder shown already",
        drives_.Host("c/sounds/Beta.wav"),
        "c:\\sounds",
