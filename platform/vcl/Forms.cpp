@@ -20,6 +20,7 @@
 #include "FormWindow.h"
 #include "IconTiles.h"
 #include "Menus.h"
+#include "QtTitleBar.h"
 #include "VclQt.h"
 #include "WindowManager.h"
 
@@ -283,6 +284,8 @@ void TForm::Show() {
   }
   GiveMenusTheirAccessKeys(impl_->window, impl_->menuBar);
   Dispatch(OnShow);
+  // Where Qt draws the title bar, the window is wide enough for its caption.
+  vcl::detail::FitCaptionOnQtTitleBar(impl_->window, impl_->layout);
   if (!impl_->placed) {
     impl_->placed = true;
     if (position_ == TPosition::poScreenCenter) impl_->Center();
