@@ -60,13 +60,14 @@ std::string DraggedPath(const QMimeData* data) {
   return QFile::encodeName(urls.front().toLocalFile()).toStdString();
 }
 
-// How often a drop asks again for data that says it carries files but came
-// back without them. From another program the data comes through the X
-// server's drag and drop, on request, and Qt waits a few seconds for each
-// answer: a source that answers later than that has its answer reach the
-// next request. So the drop asks again, and takes its own data, never what
-// an earlier look at the drag (or at an earlier drag) found.
-constexpr int kDataRequests = 3;
+// How often a drop asks for data that says it carries files but comes back
+// without them. From another program the data comes through the X server's
+// drag and drop, on request, and Qt waits a few seconds for each answer: a
+// source that answers later than that has its answer reach the next
+// request. So the drop asks once more, and takes its own data, never what
+// an earlier look at the drag (or at an earlier drag) found; a source that
+// is later still is refused, rather than keep the window waiting longer.
+constexpr int kDataRequests = 2;
 
 // The one local file or folder of a text/uri-list, as DraggedPath.
 std::string PathOfUriList(const QByteArray& list) {

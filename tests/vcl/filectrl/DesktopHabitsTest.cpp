@@ -240,8 +240,9 @@ TEST_F(DesktopHabitsTest, TheDropsOwnDataDecidesAlsoWhenItComesLate) {
   } cases[] = {
       {"at once", 0, "d:\\waves", true},
       {"after one answer came too late", 1, "d:\\waves", true},
-      {"after two", 2, "d:\\waves", true},
-      // Never there: refused, rather than opening what the drag said before.
+      // Not there when asked again: refused, rather than opening what the
+      // drag said before.
+      {"too late twice", 2, "c:\\sounds", false},
       {"never", 100, "c:\\sounds", false},
   };
   for (const auto& c : cases) {
