@@ -161,9 +161,10 @@ class Announcer : public QObject {
     }
   }
 
+  // Kept for the widget itself; an entry of a list is told as it comes.
   static bool NameIsNew(QAccessibleEvent* event) {
     QAccessibleInterface* iface = event->accessibleInterface();
-    if (!iface) return true;
+    if (!iface || event->child() >= 0) return true;
     const QString name = iface->text(QAccessible::Name);
     QObject* object = event->object();
     const QVariant told = object->property(kNameToldProperty);
