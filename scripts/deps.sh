@@ -16,7 +16,7 @@ build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libsndfile1-d
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   x11-utils clang libclang-rt-14-dev openbox lintian appstream desktop-file-utils
   locales pulseaudio pulseaudio-utils libx11-dev dbus at-spi2-core python3-pyatspi
-  libfuse3-dev fuse3 dosfstools debootstrap libxfixes-dev weston qt6ct)
+  libfuse3-dev fuse3 dosfstools debootstrap libxfixes-dev weston qt6ct libpulse0 libpipewire-0.3-0)
 
 case "${1:-build}" in
   build | run) wanted=("${build_pkgs[@]}") ;;

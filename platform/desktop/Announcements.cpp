@@ -4,9 +4,10 @@
 // tells a list and its entry as two moves, and tells each assignment to a
 // label's text. Here every accessibility event passes on its way to the
 // desktop: focus moves become one announcement per step of the user, for the
-// control that has the keyboard (a list with its current entry), and a
-// status label's change becomes one announcement of its new text, once the
-// handler that made it is done.
+// control that has the keyboard (a list with its current entry), a status
+// label's change becomes one announcement of its new text, once the handler
+// that made it is done, and another widget's name is told when it changes,
+// not again when the same name is set once more.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -27,6 +29,8 @@ namespace {
 const char* const kStatusProperty = "belvaneStatusLabel";
 // The text a status label was last announced with.
 const char* const kToldProperty = "belvaneStatusTold";
+// The name another widget last told.
+const char* const kNameToldProperty = "belvaneNameTold";
 
 AccessibleEventSink& Sink() {
   static AccessibleEventSink sink;
@@ -73,6 +77,9 @@ class Announcer : public QObject {
           QueueStatus(w);
           return;
         }
+        // A widget given its text and then the same text as its name (a
+        // box's question and buttons) tells one change, not two.
+        if (object && !NameIsNew(event)) return;
         break;
       case QAccessible::TableModelChanged:
         // Qt's own bookkeeping of the list's entries ran before this
@@ -152,6 +159,18 @@ class Announcer : public QObject {
       QAccessibleEvent event(label, QAccessible::NameChanged);
       Forward(&event);
     }
+  }
+
+  // Kept for the widget itself; an entry of a list is told as it comes.
+  static bool NameIsNew(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface || event->child() >= 0) return true;
+    const QString name = iface->text(QAccessible::Name);
+    QObject* object = event->object();
+    const QVariant told = object->property(kNameToldProperty);
+    if (told.isValid() && told.toString() == name) return false;
+    object->setProperty(kNameToldProperty, name);
+    return true;
   }
 
   bool focusQueued_ = false;

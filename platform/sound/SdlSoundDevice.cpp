@@ -8,6 +8,7 @@
 #include "platform/sound/AlsaMessages.h"
 #include "platform/sound/SdlSoundEngine.h"
 #include "platform/sound/SdlSoundSink.h"
+#include "platform/sound/StreamProperties.h"
 
 namespace sound::sdl {
 
@@ -46,18 +47,25 @@ std::string DisplayName() {
 // other role shares one volume with every program of that role; without
 // one, the server keeps the volume by the application id. The PulseAudio
 // client library reads these from the environment (SDL hands it only the
-// names); PipeWire's reads its own variable. Only where the user has not
-// chosen properties.
+// names); PipeWire's reads its own variable. What the user set there (a
+// role, a target, an id of their own) stays and wins (StreamProperties.h).
+// Once per run: the variables then hold ours too.
 void IdentifyStreams(const std::string& displayName) {
   DisplayNameSlot() = displayName;
+  static bool set = false;
+  if (set) return;
+  set = true;
   const std::string name = diagnostics::ProgramName();
-  if (!std::getenv("PULSE_PROP")) {
-    setenv("PULSE_PROP_application.id", name.c_str(), 0);
-    setenv("PULSE_PROP_application.icon_name", name.c_str(), 0);
-  }
-  const std::string pipewire =
-      "{ application.id = " + name + " application.icon-name = " + name + " }";
-  setenv("PIPEWIRE_PROPS", pipewire.c_str(), 0);
+  const std::string pulse = MergedPulseProperties(
+      std::getenv("PULSE_PROP"), {{"application.id", name}, {"application.icon_name", name}},
+      [](const std::string& key) {
+        return std::getenv(("PULSE_PROP_" + key).c_str()) != nullptr ||
+               std::getenv(("PULSE_PROP_OVERRIDE_" + key).c_str()) != nullptr;
+      });
+  setenv("PULSE_PROP", pulse.c_str(), 1);
+  const std::string pipewire = MergedPipewireProperties(
+      std::getenv("PIPEWIRE_PROPS"), {{"application.id", name}, {"application.icon-name", name}});
+  setenv("PIPEWIRE_PROPS", pipewire.c_str(), 1);
 }
 
 bool DriverNamesStreams(const std::string& driver) {

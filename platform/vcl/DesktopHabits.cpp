@@ -3,6 +3,7 @@
 #include "DesktopHabits.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -59,6 +60,38 @@ std::string DraggedPath(const QMimeData* data) {
   return QFile::encodeName(urls.front().toLocalFile()).toStdString();
 }
 
+// How often a drop asks for data that says it carries files but comes back
+// without them. From another program the data comes through the X server's
+// drag and drop, on request, and Qt waits a few seconds for each answer: a
+// source that answers later than that has its answer reach the next
+// request. So the drop asks once more, and takes its own data, never what
+// an earlier look at the drag (or at an earlier drag) found; a source that
+// is later still is refused, rather than keep the window waiting longer.
+constexpr int kDataRequests = 2;
+
+// The one local file or folder of a text/uri-list, as DraggedPath.
+std::string PathOfUriList(const QByteArray& list) {
+  std::vector<QByteArray> uris;
+  for (QByteArray line : list.split('\n')) {
+    line = line.trimmed();
+    if (!line.isEmpty() && !line.startsWith('#')) uris.push_back(line);
+  }
+  if (uris.size() != 1) return {};
+  const QUrl url = QUrl::fromEncoded(uris.front());
+  if (!url.isLocalFile()) return {};
+  return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+std::string DroppedPath(const QMimeData* data) {
+  const QString uriList = QStringLiteral("text/uri-list");
+  if (!data || !data->hasFormat(uriList)) return {};
+  for (int asked = 0; asked < kDataRequests; ++asked) {
+    const QByteArray list = data->data(uriList);
+    if (!list.isEmpty()) return PathOfUriList(list);
+  }
+  return {};
+}
+
 class Habits : public QObject {
  public:
   Habits(TForm* form, QWidget* window) : QObject(window), form_(form), window_(window) {}
@@ -68,32 +101,27 @@ class Habits : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress:
         return Key(static_cast<QKeyEvent*>(e));
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
+      case QEvent::DragEnter: {
+        // Whether it would open is read once, as the drag comes over the
+        // window: its data is asked of the other program each time it is
+        // read, and every question is one more answer that may come late.
         auto* drag = static_cast<QDropEvent*>(e);
-        offered_ = Takes(drag->mimeData()) ? DraggedPath(drag->mimeData()) : std::string();
-        if (!offered_.empty()) {
-          drag->setDropAction(Qt::CopyAction);
-          drag->accept();
-        } else {
-          drag->ignore();
-        }
+        offered_ = Takes(drag->mimeData());
+        Answer(drag, offered_);
         return true;
       }
+      case QEvent::DragMove:
+        Answer(static_cast<QDropEvent*>(e), offered_ && Reachable());
+        return true;
       case QEvent::DragLeave:
-        offered_.clear();
+        offered_ = false;
         return false;
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(e);
-        // The drop carries what the drag offered; from another program the
-        // data may no longer come at the drop itself (the X server's drag
-        // and drop hands it over on request, and a source may answer only
-        // while the drag moves), so the offer's path stands in. What was
-        // offered may have gone since: Open tells so.
-        std::string path = DraggedPath(drop->mimeData());
-        if (path.empty()) path = offered_;
-        offered_.clear();
-        if (!Reachable()) path.clear();
+        offered_ = false;
+        // The drop's own data decides what opens. What was offered may
+        // have gone since: Open tells so.
+        const std::string path = Reachable() ? DroppedPath(drop->mimeData()) : std::string();
         if (path.empty()) {
           drop->ignore();
           return true;
@@ -116,6 +144,15 @@ class Habits : public QObject {
     if (HasCancelButton(form_)) return false;
     sndPlaySound(nullptr, 0);
     return true;
+  }
+
+  static void Answer(QDropEvent* drag, bool takes) {
+    if (takes) {
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+    } else {
+      drag->ignore();
+    }
   }
 
   // While a dialog or a box is up the window takes nothing, as it takes no
@@ -166,7 +203,7 @@ class Habits : public QObject {
 
   TForm* form_;
   QWidget* window_;
-  std::string offered_;  // the path of the drag over the window, when it would open
+  bool offered_ = false;  // the drag over the window would open
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "MessageText.h"
+#include "QtTitleBar.h"
 #include "VclQt.h"
 #include "WindowOwner.h"
 #include "platform/desktop/Accessibility.h"
@@ -75,8 +76,10 @@ int AccessLetter(const std::string& caption) {
 // it each icon and button of its title bar, about as wide as the bar is
 // high, with room to spare at both ends; the box's own width is that less
 // the frame's borders. Without such word from the window manager: the
-// caption in Qt's title font, the system menu box and two buttons.
+// caption in Qt's title font, the system menu box and two buttons. Where
+// Qt draws the title bar itself, its own rule (QtTitleBar.h).
 int CaptionWidth(const QString& caption, QWidget* box) {
+  if (const int qtBar = QtTitleBarClientWidth(caption, box)) return qtBar;
   const std::optional<QMargins> frame = desktop::FrameExtents(box);
   const std::optional<desktop::TitleBar> bar = desktop::WindowManagerTitleBar();
   if (frame && frame->top() > frame->left()) {

@@ -11,6 +11,7 @@
 
 #include "DriveComboStyle.h"
 #include "Observers.h"
+#include "SelectorName.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
@@ -76,6 +77,8 @@ TDriveComboBox::TDriveComboBox(TComponent* owner, TControl* parent)
   // shown without it.
   QObject::connect(box, &QComboBox::activated, box, [this](int index) { Picked(index); });
   UpdateAccessibleName();
+  // Named as the lists are, where no label of its window names it.
+  NameSelector(box, ToQ(RoleName()));
 }
 
 void TDriveComboBox::BuildList() {

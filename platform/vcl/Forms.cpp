@@ -19,6 +19,7 @@
 #include "Buttons.h"
 #include "FormWindow.h"
 #include "Menus.h"
+#include "QtTitleBar.h"
 #include "VclQt.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/IconTiles.h"
@@ -171,12 +172,16 @@ TForm::TForm(TComponent* owner) : TControl(owner, nullptr, new FormWindow(this))
   impl_->window->onKey = [this](QKeyEvent* e) { return impl_->HandleKey(e); };
   impl_->ApplyFlags();
   impl_->window->hide();
-  // The window remembers the control that had the focus last.
+  // The window remembers the control that had the focus last. Only while
+  // it is up: the window system may activate a window late, after it was
+  // hidden (a box over it gave it the keyboard back just before it closed),
+  // and Qt then moves the focus of the hidden window on to the next control,
+  // which is not the user's choice.
   if (qApp) {
     QObject::connect(qApp, &QApplication::focusChanged, impl_->window,
                      [this](QWidget*, QWidget* now) {
                        QWidget* w = Widget();
-                       if (!now || !w || !w->isAncestorOf(now)) return;
+                       if (!now || !w || !w->isVisible() || !w->isAncestorOf(now)) return;
                        TControl* found = nullptr;
                        ForEachControl(this, [&](TControl* c) {
                          QWidget* cw = c->Widget();
@@ -282,6 +287,8 @@ void TForm::Show() {
   }
   GiveMenusTheirAccessKeys(impl_->window, impl_->menuBar);
   Dispatch(OnShow);
+  // Where Qt draws the title bar, the window is wide enough for its caption.
+  vcl::detail::FitCaptionOnQtTitleBar(impl_->window, impl_->layout);
   if (!impl_->placed) {
     impl_->placed = true;
     if (position_ == TPosition::poScreenCenter) impl_->Center();

@@ -1,6 +1,7 @@
 #include "Menus.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -8,6 +9,25 @@
 #include "platform/desktop/Palette.h"
 
 using namespace vcl::detail;
+
+namespace {
+
+// The bar's own menu of the items it has no room for opens as a window of
+// its own too; Qt makes it when the bar first finds itself too narrow.
+class BarMenusInProgramColours : public QObject {
+ public:
+  explicit BarMenusInProgramColours(QMenuBar* bar) : QObject(bar) {
+    for (QMenu* menu : bar->findChildren<QMenu*>()) desktop::UseFixedPalette(menu);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ChildPolished)
+      if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(e)->child()))
+        if (menu->palette().resolveMask() == 0) desktop::UseFixedPalette(menu);
+    return false;
+  }
+};
+
+}  // namespace
 
 // --- TMenuItem -------------------------------------------------------------
 
@@ -74,4 +94,5 @@ void TMainMenu::Add(TMenuItem* item) {
 void TMainMenu::AttachTo(QMenuBar* bar) {
   if (!bar) return;
   for (TMenuItem* item : items_) item->Attach(bar, nullptr);
+  bar->installEventFilter(new BarMenusInProgramColours(bar));
 }

@@ -97,6 +97,14 @@ def check_main(seconds):
     # Three lines, read as three lines.
     if facts[0].name.count("\n") != 2 or "\r" in facts[0].name:
         fail("the information label reads %r" % facts[0].name)
+    # The drive selector reads its value as its name, and is named besides,
+    # as the lists are, by the label that points at it.
+    combos = [n for n in nodes if n.getRole() == pyatspi.ROLE_COMBO_BOX]
+    if len(combos) != 1:
+        fail("drive selectors %s" % [describe(n) for n in combos])
+    named = [b.name for b in related(combos[0], pyatspi.RELATION_LABELLED_BY)]
+    if named != ["Drive"]:
+        fail("the drive selector %s is labelled by %s" % (describe(combos[0]), named))
     one_focused_item(seconds, "ding.wav")
 
 

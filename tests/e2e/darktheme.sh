@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Under a dark desktop theme (qt6ct's dark colour scheme as the Qt platform
 # theme) the windows keep their own light colours: read back from
-# screenshots, every text of the main window, the rename dialog, the About
-# box and a message box stands at least 4.5:1 against its ground.
+# screenshots, every text of the main window (with the keyboard and behind
+# another program's window), the rename dialog, the About box and a message
+# box stands at least 4.5:1 against its ground.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_world
@@ -27,6 +28,15 @@ for control in lblInfo lblNumWavs cmdPlay cmdCopy cmdClose mnuFile mnuHelpMain; 
   regions+=("$(e2e_region "$MAIN" "$control")")
 done
 e2e_contrast "$E2E_OUT/01-main.png" 4.5 "${regions[@]}"
+# Behind another program's window, without the keyboard, the main window
+# keeps its colours too (Qt draws it in the palette's inactive group).
+e2e_peer target
+xdotool mousemove 100 100 click 1
+e2e_wait_focus -
+e2e_screenshot main-inactive
+e2e_contrast "$E2E_OUT/main-inactive.png" 4.5 "${regions[@]}"
+kill "$PEER_PID"
+e2e_focus "$MAIN"
 
 e2e_click "$MAIN" cmdRename
 e2e_next_window "Rename file"

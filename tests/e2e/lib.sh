@@ -460,10 +460,13 @@ e2e_is_shape() { [ "$("$E2E_POINTERSHAPE")" = "$1" ]; }
 e2e_not_shape() { local now; now="$("$E2E_POINTERSHAPE")" && [ "$now" != "$1" ]; }
 
 # Another program's window for drag and drop (dnd_peer), at the top left of
-# the screen: "target" takes one drop, "source PATH" drags PATH out. It
-# writes what happens to $PEER_LOG; e2e_peer_said waits for a line.
-e2e_peer() {  # target | source PATH
+# the screen: "target" takes one drop, "source PATH" drags PATH out,
+# "sources PATH..." drags each in turn (dnd_peer.cpp). It writes what
+# happens to $PEER_LOG; e2e_peer_said waits for a line.
+e2e_peer() {  # target | source PATH | sources PATH...
   : "${E2E_DNDPEER:?path of the dnd_peer tool}"
+  # A source stays after its drag, as a program does: the last one goes.
+  if [ -n "${PEER_PID:-}" ]; then kill "$PEER_PID" 2>/dev/null || true; fi
   PEER_LOG="$E2E_OUT/peer-$1.log"
   : >"$PEER_LOG"
   "$E2E_DNDPEER" "$1" "$PEER_LOG" "${@:2}" >>"$E2E_OUT/peer.err" 2>&1 &

@@ -7,7 +7,8 @@
 # program's own: named after the file playing, with the application's id
 # and icon, and not in the alert role, so that the desktop's alert volume
 # (kept by the server's stream-restore module, turned down here through an
-# alert stream) leaves it at full volume. SDL picks its driver itself; ALSA
+# alert stream) leaves it at full volume; a role the user gives it in
+# PULSE_PROP stays, beside the program's id. SDL picks its driver itself; ALSA
 # is given a configuration without devices, so only the server can play.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_AUDIOSPAN:?path of the audio_span tool}"
@@ -181,6 +182,15 @@ e2e_alive
 [ "$(grep -ciE 'sound|alsa|pulse|sdl' "$E2E_OUT/belvane.log")" = 1 ] ||
   e2e_fail "the program said more than one line about sound"
 
+e2e_focus "$MAIN"
+e2e_keys "$MAIN" alt+f x
+e2e_wait_exit 0
+
+# The user's own properties for the program (a role of their own, here)
+# stay, and the program's identity joins them.
+PULSE_PROP='media.role="music"' e2e_main "$S"
+play_and_find_stream chimes.wav
+echo "$E2E_GOT" | grep -qF 'media.role = "music"' || e2e_fail "the user's role was lost: $E2E_GOT"
 e2e_focus "$MAIN"
 e2e_keys "$MAIN" alt+f x
 e2e_wait_exit 0

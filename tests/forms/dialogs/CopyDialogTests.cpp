@@ -344,6 +344,23 @@ TEST_F(DialogsCopyTest, FocusReturnsToTheLastFocusedControlUnlessTheModeHidIt) {
   EXPECT_EQ(focused, frmCopy->dirCopy) << "the last one is hidden in configure mode";
 }
 
+TEST_F(DialogsCopyTest, ALateActivationOfTheClosedDialogLeavesItsFocusAlone) {
+  // The window system may hand the keyboard back to the dialog after it has
+  // closed (a box over it gave it back just before): the dialog still opens
+  // on the control the user left it on.
+  SetUpWorld();
+  for (TControl* last :
+       {static_cast<TControl*>(frmCopy->dirCopy), static_cast<TControl*>(frmCopy->drvCopy)}) {
+    SCOPED_TRACE(last->Name());
+    RunModal(OpenCopy, [&](TForm*) { last->SetFocus(); });
+    QApplication::setActiveWindow(frmCopy->Widget());
+    QApplication::processEvents();
+    TControl* focused = nullptr;
+    RunModal(OpenCopy, [&](TForm* form) { focused = FocusedControl(form); });
+    EXPECT_EQ(focused, last);
+  }
+}
+
 TEST_F(DialogsCopyTest, TabRunsListSelectorCancelThenTheVisibleActionButton) {
   SetUpWorld();
   struct Case {

@@ -61,6 +61,11 @@ void CheckNames(TForm* form, const std::string& title, const std::vector<NameRow
       ASSERT_NE(combo, nullptr) << control->Name();
       EXPECT_EQ(name, combo->currentText().toStdString()) << control->Name();
       EXPECT_FALSE(name.empty()) << control->Name();
+      // Its own name comes from the one label that points at it.
+      std::vector<std::string> labels;
+      for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        labels.push_back(label->text(QAccessible::Name).toStdString());
+      EXPECT_EQ(labels, std::vector<std::string>{row->name}) << control->Name();
       continue;
     }
     // Spaces around a caption (" &Delete") are not spoken.

@@ -53,21 +53,27 @@ TEST_F(StartPlaceTest, FileOpensOnItsFolderWithItSelected) {
     const char* label;
     const char* file;
     const char* startIn;
+    const char* directory;
+    const char* count;
     int index;
   } cases[] = {
-      {"another folder", "c/loops/zap.wav", "c/start", 2},
-      {"a long host name", "c/loops/Long Drum Loop.wav", "c/start", 1},
-      {"the start folder itself", "c/loops/zap.wav", "c/loops", 2},
+      {"another folder", "c/loops/zap.wav", "c/start", "c:\\loops", "3", 2},
+      {"a long host name", "c/loops/Long Drum Loop.wav", "c/start", "c:\\loops", "3", 1},
+      {"the start folder itself", "c/loops/zap.wav", "c/loops", "c:\\loops", "3", 2},
+      // The root itself, not the drive's current folder (c:\start here).
+      {"a drive's root", "c/top.wav", "c/start", "c:\\", "1", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     MakeWorld();
+    drives->WriteFile("c/top.wav", "t");
     Application->SetStartPath(drives->Host(c.file));
     CreateWindows(c.startIn, Dialogs::leftOut);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(frmSound->dirMain->Directory(), "c:\\loops");
-    EXPECT_EQ(frmSound->lblNumWavs->Caption(), "Total wav's: 3");
+    EXPECT_EQ(frmSound->dirMain->Directory(), c.directory);
+    EXPECT_EQ(frmSound->lblNumWavs->Caption(), std::string("Total wav's: ") + c.count);
     EXPECT_EQ(frmSound->filMain->ItemIndex(), c.index);
+    ASSERT_LT(c.index, static_cast<int>(frmSound->filMain->Items().size()));
     EXPECT_EQ(InfoFirstLine(), "Filename: " + frmSound->filMain->Items()[c.index]);
     EXPECT_EQ(FileCommandsEnabled(), kAllEnabled);
     TearDown();

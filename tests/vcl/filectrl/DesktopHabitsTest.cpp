@@ -38,6 +38,7 @@ class DesktopHabitsTest : public ::testing::Test {
     drives_.WriteFile("c/sounds/Beta.wav", "b");
     drives_.WriteFile("c/sounds/alpha.wav", "a");
     drives_.WriteFile("c/sounds/notes.txt", "t");
+    drives_.WriteFile("c/top.wav", "t");
     drives_.WriteFile("d/waves/gong.wav", "g");
     drives_.WriteFile("d/waves/My Drum Loop.wav", "l");
     drives_.WriteFile("d/waves/tada.wav", "t");
@@ -120,6 +121,11 @@ TEST_F(DesktopHabitsTest, DroppedFolderOrWavFileOpensThereAsTheCommandLineWould)
        drives_.Host("d/waves/My Drum Loop.wav"),
        "d:\\waves",
        {"dir d:\\waves", "click D:\\WAVES\\mydr~"}},
+      // The root itself, not the drive's current folder (c:\sounds here).
+      {"file at a drive's root",
+       drives_.Host("c/top.wav"),
+       "c:\\",
+       {"dir c:\\", "click C:\\top.wav"}},
       {"file in the folder shown already",
        drives_.Host("c/sounds/Beta.wav"),
        "c:\\sounds",
@@ -193,6 +199,86 @@ TEST_F(DesktopHabitsTest, FolderGoneBeforeTheDropIsToldAndChangesNothing) {
   EXPECT_EQ(dirs_->Directory(), "c:\\sounds");
   EXPECT_EQ(events_, Texts{});
   EXPECT_EQ(shown_, Texts{"Cannot open " + folder + ": there is no such folder or file."});
+}
+
+// Data from another program, as the drag and drop of the X server hands it
+// over: asked for each time it is read. While the drag moves it says what
+// an earlier drag carried (an answer meant for an earlier question); at the
+// drop its first answers come too late and read as nothing.
+class LateData : public QMimeData {
+ public:
+  LateData(const std::string& earlier, const std::string& dropped, int lateAnswers)
+      : earlier_(QUrl::fromLocalFile(QString::fromStdString(earlier))),
+        dropped_(QUrl::fromLocalFile(QString::fromStdString(dropped))),
+        late_(lateAnswers) {
+    setUrls({dropped_});
+  }
+  bool released = false;  // the button is up: the drop asks
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType meta) const override {
+    if (type != QStringLiteral("text/uri-list")) return QMimeData::retrieveData(type, meta);
+    if (!released) return QVariant(earlier_.toEncoded() + "\r\n");
+    if (late_ > 0) {
+      --late_;
+      return QVariant(QByteArray());
+    }
+    return QVariant(dropped_.toEncoded() + "\r\n");
+  }
+
+ private:
+  QUrl earlier_, dropped_;
+  mutable int late_;
+};
+
+TEST_F(DesktopHabitsTest, TheDropsOwnDataDecidesAlsoWhenItComesLate) {
+  const struct {
+    const char* label;
+    int lateAnswers;
+    std::string directory;  // the directory list afterwards
+    bool taken;
+  } cases[] = {
+      {"at once", 0, "d:\\waves", true},
+      {"after one answer came too late", 1, "d:\\waves", true},
+      // Not there when asked again: refused, rather than opening what the
+      // drag said before.
+      {"too late twice", 2, "c:\\sounds", false},
+      {"never", 100, "c:\\sounds", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    dirs_->SetDirectory("c:\\sounds");
+    LateData data(drives_.Host("c/sounds"), drives_.Host("d/waves/tada.wav"), c.lateAnswers);
+    EXPECT_TRUE(Offered(&data));
+    data.released = true;
+    EXPECT_EQ(Drop(&data), c.taken);
+    EXPECT_EQ(dirs_->Directory(), c.directory);
+    if (c.taken) {
+      EXPECT_EQ(files_->FileName(), "D:\\WAVES\\tada.wav");
+    }
+    EXPECT_EQ(shown_, Texts{});
+  }
+}
+
+// A drag the window took before a dialog came up, dropped while the dialog
+// is up: refused, and the lists behind the dialog stay.
+TEST_F(DesktopHabitsTest, ADragOfferedBeforeADialogAndDroppedWhileItIsUpIsRefused) {
+  TForm* dialog = nullptr;
+  Application->CreateForm(dialog);
+  dialog->SetClientSize(100, 100);
+  const auto data = File(drives_.Host("d/waves"));
+  ASSERT_TRUE(Offered(data.get()));
+  bool taken = true;
+  vcl::testing::SetModalHook([&](TForm* shown) {
+    taken = Drop(data.get());
+    shown->SetModalResult(mrCancel);
+  });
+  dialog->ShowModal();
+  vcl::testing::SetModalHook(nullptr);
+  delete dialog;
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(dirs_->Directory(), "c:\\sounds");
+  EXPECT_EQ(events_, Texts{});
 }
 
 TEST_F(DesktopHabitsTest, WindowTakesNoDropWhileADialogIsUp) {
