@@ -5,7 +5,7 @@
 // application's font, drawn in that font at kCaptionPixels, and cut where
 // the icon or the buttons begin. So a caption whose drawn width exceeds its
 // placed width runs further right than its centring allows for.
-#include "QtTitleBar.h"
+#include "platform/desktop/QtTitleBar.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vcl::detail {
+namespace desktop {
 
 namespace {
 
@@ -60,4 +60,4 @@ void FitCaptionOnQtTitleBar(QWidget* window, QLayout* layout) {
   window->adjustSize();
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -9,7 +9,7 @@
 class QLayout;
 class QWidget;
 
-namespace vcl::detail {
+namespace desktop {
 
 // Whether Qt draws the windows' frames and title bars itself.
 bool QtDrawsTitleBars();
@@ -25,4 +25,4 @@ int QtTitleBarClientWidth(const QString& caption, const QWidget* window);
 // changes.
 void FitCaptionOnQtTitleBar(QWidget* window, QLayout* layout);
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -1,11 +1,11 @@
-#include "SelectorName.h"
+#include "platform/desktop/SelectorName.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 
-namespace vcl::detail {
+namespace desktop {
 
 namespace {
 
@@ -39,4 +39,4 @@ void NameSelector(QComboBox* box, const QString& name) {
   box->installEventFilter(new SpokenLabel(box, label));
 }
 
-}  // namespace vcl::detail
+}  // namespace desktop

@@ -9,10 +9,10 @@
 
 class QComboBox;
 
-namespace vcl::detail {
+namespace desktop {
 
 // Gives `box` a label for screen readers only, never shown, reading `name`;
 // it steps back when a label of the window comes to point at the box.
 void NameSelector(QComboBox* box, const QString& name);
 
-}  // namespace vcl::detail
+}  // namespace desktop

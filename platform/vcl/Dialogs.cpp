@@ -17,11 +17,11 @@
 #include <optional>
 
 #include "MessageText.h"
-#include "QtTitleBar.h"
 #include "VclQt.h"
 #include "WindowOwner.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Palette.h"
+#include "platform/desktop/QtTitleBar.h"
 #include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
@@ -79,7 +79,7 @@ int AccessLetter(const std::string& caption) {
 // caption in Qt's title font, the system menu box and two buttons. Where
 // Qt draws the title bar itself, its own rule (QtTitleBar.h).
 int CaptionWidth(const QString& caption, QWidget* box) {
-  if (const int qtBar = QtTitleBarClientWidth(caption, box)) return qtBar;
+  if (const int qtBar = desktop::QtTitleBarClientWidth(caption, box)) return qtBar;
   const std::optional<QMargins> frame = desktop::FrameExtents(box);
   const std::optional<desktop::TitleBar> bar = desktop::WindowManagerTitleBar();
   if (frame && frame->top() > frame->left()) {

@@ -11,8 +11,8 @@
 
 #include "DriveComboStyle.h"
 #include "Observers.h"
-#include "SelectorName.h"
 #include "VclQt.h"
+#include "platform/desktop/SelectorName.h"
 #include "platform/dos/Dos.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "platform/sysutils/SysUtils.h"
@@ -78,7 +78,7 @@ TDriveComboBox::TDriveComboBox(TComponent* owner, TControl* parent)
   QObject::connect(box, &QComboBox::activated, box, [this](int index) { Picked(index); });
   UpdateAccessibleName();
   // Named as the lists are, where no label of its window names it.
-  NameSelector(box, ToQ(RoleName()));
+  desktop::NameSelector(box, ToQ(RoleName()));
 }
 
 void TDriveComboBox::BuildList() {

@@ -19,11 +19,11 @@
 #include "Buttons.h"
 #include "FormWindow.h"
 #include "Menus.h"
-#include "QtTitleBar.h"
 #include "VclQt.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/IconTiles.h"
 #include "platform/desktop/Palette.h"
+#include "platform/desktop/QtTitleBar.h"
 #include "platform/desktop/WindowManager.h"
 
 using namespace vcl::detail;
@@ -288,7 +288,7 @@ void TForm::Show() {
   GiveMenusTheirAccessKeys(impl_->window, impl_->menuBar);
   Dispatch(OnShow);
   // Where Qt draws the title bar, the window is wide enough for its caption.
-  vcl::detail::FitCaptionOnQtTitleBar(impl_->window, impl_->layout);
+  desktop::FitCaptionOnQtTitleBar(impl_->window, impl_->layout);
   if (!impl_->placed) {
     impl_->placed = true;
     if (position_ == TPosition::poScreenCenter) impl_->Center();
