@@ -243,15 +243,62 @@ Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   if (fresh->stampedElsewhere &&
       fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key.mtime))
     fresh->trusted = true;
+  const bool provisional = !fresh->trusted;
+  const int64_t confirmAt = fresh->keySeenAt + GranularityOf(fresh->key.mtime);
   std::shared_ptr<const Folder> out = fresh;
+  {
+    std::lock_guard lock(g_foldersMutex);
+    FolderStore& s = Store();
+    fresh->action = s.action;
+    // Kept even when it cannot be trusted: its names are carried into the
+    // next reading, and it stands for the folder for the rest of the action.
+    KeepLocked(std::move(fresh));
+    if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
+  }
+  // Another machine's folder is confirmed while the program is idle, so
+  // that the next action finds it trusted; one on this machine's clock
+  // becomes trusted by itself once its time is old enough.
+  if (provisional && out->stampedElsewhere) ConfirmLater(out, confirmAt);
+  return {kOk, std::move(out)};
+}
+
+void ConfirmReading(const std::shared_ptr<const Folder>& provisional) {
+  auto standing = [&]() -> Kept* {
+    for (Kept& k : Store().kept)
+      if (k.folder == provisional) return k.current ? &k : nullptr;
+    return nullptr;
+  };
+  {
+    std::lock_guard lock(g_foldersMutex);
+    if (!standing()) return;
+  }
+  // One look first: a folder changed meanwhile needs no reading here.
+  struct stat st;
+  if (fstat(provisional->fd, &st) != 0 || st.st_nlink == 0 || !provisional->key.Unchanged(st))
+    return;
+  const int64_t readAt = MonotonicNanos();
+  const EarlierReading earlierOf = [](const struct stat& self) {
+    std::lock_guard lock(g_foldersMutex);
+    return EarlierReadingLocked(self);
+  };
+  Result<std::shared_ptr<Folder>> read = ReadFromHost(provisional->hostDir, earlierOf);
+  if (!read.ok() || !(read.value->key == provisional->key)) return;
+  std::shared_ptr<Folder> fresh = std::move(read.value);
+  fresh->readAt = readAt;
+  fresh->keySeenAt = provisional->keySeenAt;
+  if (readAt - fresh->keySeenAt < GranularityOf(fresh->key.mtime)) return;
+  fresh->trusted = true;
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();
-  fresh->action = s.action;
-  // Kept even when it cannot be trusted: its names are carried into the
-  // next reading, and it stands for the folder for the rest of the action.
-  KeepLocked(std::move(fresh));
-  if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
-  return {kOk, std::move(out)};
+  Kept* k = standing();
+  // What the action under way used stands for the folder to its end.
+  if (!k || (s.actionDepth > 0 && k->checkedIn == s.action)) return;
+  k->folder = std::move(fresh);
+  k->checkedIn = 0;
+}
+
+int64_t MonotonicNow() {
+  return MonotonicNanos();
 }
 
 std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir) {
@@ -306,6 +353,7 @@ uint64_t CurrentAction() {
 }
 
 void ForgetFolders() {
+  ForgetConfirmations();
   std::lock_guard lock(g_foldersMutex);
   Store().kept.clear();
   Store().pinned.clear();
