@@ -28,6 +28,9 @@ class FuseMount {
     int delayMs = 0;
     // Counts the requests by kind (see Requests()).
     bool countRequests = false;
+    // Lets a test hold the opening of a folder (HoldReadings): requests
+    // are then answered on several threads, the others meanwhile.
+    bool holdable = false;
   };
   FuseMount();
   explicit FuseMount(const Options& options);
@@ -41,11 +44,17 @@ class FuseMount {
   // Requests answered so far by kind ("getattr", "write", ...), each
   // counted before it was answered; empty unless counting was asked for.
   std::map<std::string, long> Requests() const;
+  // From HoldReadings() until ReleaseReadings() (or the unmount), the first
+  // folder opened on the mount waits, the others do not; only with
+  // Options::holdable.
+  void HoldReadings();
+  void ReleaseReadings();
 
  private:
   std::string backing_;
   std::string mountPoint_;
   std::string countDir_;
+  std::string holdFile_;
   pid_t server_ = -1;
 };
 

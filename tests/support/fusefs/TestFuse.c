@@ -5,10 +5,13 @@
 // seconds (--stamp-seconds=2 behaves like FAT), answer every request late
 // (--delay-ms, as a network drive does) and count the requests it gets by
 // kind (--count=FILE, rewritten before each request is answered, so a test
-// reads it after its own calls returned and sees them all).
+// reads it after its own calls returned and sees them all). With
+// --hold=FILE, the first folder opened while FILE exists is answered only
+// once FILE is gone, and the other requests are answered on other threads
+// meanwhile: a reading held in flight while the program goes on.
 //
 //   belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE]
-//                     BACKING MOUNTPOINT
+//                     [--hold=FILE] BACKING MOUNTPOINT
 //
 // It runs in the foreground until the mount point is unmounted
 // (fusermount3 -u). The count file must lie outside the mount.
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <limits.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,6 +42,8 @@ static int g_backing = -1;  // the backing folder, every path taken relative to 
 static long g_stampSeconds = 0;
 static long g_delayMs = 0;
 static const char* g_countFile = NULL;
+static const char* g_holdFile = NULL;
+static pthread_mutex_t g_countMutex = PTHREAD_MUTEX_INITIALIZER;
 
 // Request counts by kind, in the order of kKinds.
 static const char* const kKinds[] = {
@@ -62,9 +68,11 @@ static void WriteCounts(void) {
 // Every request begins here: it is counted, then answered late when asked.
 static void Request(const char* kind) {
   if (g_countFile) {
+    pthread_mutex_lock(&g_countMutex);
     for (int i = 0; i < kKindCount; ++i)
       if (strcmp(kKinds[i], kind) == 0) ++g_counts[i];
     WriteCounts();
+    pthread_mutex_unlock(&g_countMutex);
   }
   if (g_delayMs > 0) {
     struct timespec pause = {g_delayMs / 1000, (g_delayMs % 1000) * 1000000L};
@@ -119,6 +127,21 @@ static int GetAttr(const char* path, struct stat* st, struct fuse_file_info* fi)
 
 static int OpenDir(const char* path, struct fuse_file_info* fi) {
   Request("opendir");
+  if (g_holdFile) {
+    // One folder at a time is held; the others are opened meanwhile.
+    static int holding = 0;
+    pthread_mutex_lock(&g_countMutex);
+    const int mine = !holding && access(g_holdFile, F_OK) == 0;
+    if (mine) holding = 1;
+    pthread_mutex_unlock(&g_countMutex);
+    struct timespec pause = {0, 2000000L};
+    while (mine && access(g_holdFile, F_OK) == 0) nanosleep(&pause, NULL);
+    if (mine) {
+      pthread_mutex_lock(&g_countMutex);
+      holding = 0;
+      pthread_mutex_unlock(&g_countMutex);
+    }
+  }
   int fd = openat(g_backing, Rel(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -errno;
   DIR* dir = fdopendir(fd);
@@ -352,10 +375,14 @@ int main(int argc, char** argv) {
       g_countFile = arg + 8;
       continue;
     }
+    if (strncmp(arg, "--hold=", 7) == 0 && arg[7] != '\0') {
+      g_holdFile = arg + 7;
+      continue;
+    }
     if (arg[0] == '-' || placeCount == 2) {
       fprintf(stderr,
               "usage: belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE] "
-              "BACKING MOUNTPOINT\n");
+              "[--hold=FILE] BACKING MOUNTPOINT\n");
       return 2;
     }
     places[placeCount++] = arg;
@@ -372,10 +399,9 @@ int main(int argc, char** argv) {
   // The process's own umask must not change the modes the callers ask for.
   umask(0);
   if (g_countFile) WriteCounts();
-  // Foreground, single-threaded; the kernel checks permissions by mode, as
-  // on a disk.
-  char* fuseArgv[] = {
-      argv[0],          "-f", "-s", "-o", "default_permissions,fsname=belvane-test-fuse",
-      (char*)places[1], NULL};
-  return fuse_main(6, fuseArgv, &kOperations, NULL);
+  // Foreground, single-threaded unless a reading may be held; the kernel
+  // checks permissions by mode, as on a disk.
+  char* fuseArgv[] = {argv[0],          "-f", "-o", "default_permissions,fsname=belvane-test-fuse",
+                      (char*)places[1], "-s", NULL};
+  return fuse_main(g_holdFile ? 5 : 6, fuseArgv, &kOperations, NULL);
 }
