@@ -95,6 +95,13 @@ int64_t GranularityOf(const timespec& mtime) {
   return mtime.tv_nsec == 0 ? 2000000000 : 100000000;
 }
 
+// The same for a folder's key: the change time, which no program can set,
+// shows the file system's stamps even where the modification time was set
+// to a whole second (a copy that keeps times, a tool that sets them).
+int64_t GranularityOf(const FolderKey& key) {
+  return GranularityOf(key.ctime.tv_nsec != 0 ? key.ctime : key.mtime);
+}
+
 bool SameStamp(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -240,11 +247,10 @@ Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   // A provisional reading is confirmed by one begun a granularity after the
   // first that found the folder as it is.
   if (earlier && earlier->key == fresh->key) fresh->keySeenAt = earlier->keySeenAt;
-  if (fresh->stampedElsewhere &&
-      fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key.mtime))
+  if (fresh->stampedElsewhere && fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key))
     fresh->trusted = true;
   const bool provisional = !fresh->trusted;
-  const int64_t confirmAt = fresh->keySeenAt + GranularityOf(fresh->key.mtime);
+  const int64_t confirmAt = fresh->keySeenAt + GranularityOf(fresh->key);
   std::shared_ptr<const Folder> out = fresh;
   {
     std::lock_guard lock(g_foldersMutex);
@@ -286,7 +292,7 @@ void ConfirmReading(const std::shared_ptr<const Folder>& provisional) {
   std::shared_ptr<Folder> fresh = std::move(read.value);
   fresh->readAt = readAt;
   fresh->keySeenAt = provisional->keySeenAt;
-  if (readAt - fresh->keySeenAt < GranularityOf(fresh->key.mtime)) return;
+  if (readAt - fresh->keySeenAt < GranularityOf(fresh->key)) return;
   fresh->trusted = true;
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();

@@ -3,6 +3,7 @@
 // and reads nothing, a change another program made before the confirmation
 // is still seen by the next action, and the actions go on while a
 // confirmation is in flight, the program's own changes outdating it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,24 @@ TEST(FolderConfirmation, IsMadeWhenDueAndSparesTheNextActionsItsReading) {
   }
   EXPECT_EQ(d.Readings() - before, 0);
   EXPECT_EQ(d.Count("readdir") - listingsBefore, 0);
+}
+
+// A folder whose modification time was set to a whole second (a copy that
+// keeps times) on a file system that stamps to the nanosecond: its change
+// time tells the granularity, and the confirmation is due a tenth of a
+// second later, not two seconds.
+TEST(FolderConfirmation, IsDueAfterTheGranularityTheChangeTimeShows) {
+  ForeignDrive d(0);
+  Write(d.Root() + "/bell.wav", "b");
+  const timespec times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, d.fuse.Backing().c_str(), times, 0), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(d.Root().c_str(), &st), 0);
+  ASSERT_EQ(st.st_mtim.tv_nsec, 0);
+  ASSERT_NE(st.st_ctim.tv_nsec, 0) << "the file system under the mount keeps no nanoseconds";
+  d.At(100.0);
+  ASSERT_EQ(Listed(), kBell);
+  EXPECT_EQ(d.LastWake(), 100000000);
 }
 
 // Another program adds a file after the provisional reading and before the
