@@ -371,12 +371,20 @@ void Run(const Settings& settings, bench::Figures& figures) {
   firstClick.ours = Repeat(
       fuse, settings.runs,
       [&] {
-        frmSound->dirMain->SetDirectory("n:\\");
+        // Each entering is one action of the user's, as a double-click on
+        // the folder is: the folder is read once for it.
+        {
+          const dos::ActionScope leave;
+          frmSound->dirMain->SetDirectory("n:\\");
+        }
         ProcessEvents();
         const std::string passing = backing + "/passing.tmp";
         if (!bench::MakeEmptyFile(passing) || unlink(passing.c_str()) != 0)
           throw Failure("changing " + backing);
-        frmSound->dirMain->SetDirectory("n:\\sounds");
+        {
+          const dos::ActionScope enter;
+          frmSound->dirMain->SetDirectory("n:\\sounds");
+        }
         ProcessEvents();
         if (frmSound->filMain->Directory() != dosDir) throw Failure("entering " + dosDir);
       },
