@@ -147,14 +147,16 @@ class Assignment {
       : hosts_(hostNames),
         out_(out),
         history_(history),
-        // Room for every entry's name and for the few a contest moves.
-        holder_(hostNames.size() + hostNames.size() / 4 + 16),
+        holder_(0),
         fixed_(hostNames.size(), 0),
         aliasAt_(hostNames.size(), kNone) {
     out_.assign(hostNames.size(), ShortName{});
   }
 
   void Run() {
+    if (AllKept()) return;
+    // Room for every entry's name and for the few a contest moves.
+    holder_ = PackedMap(hosts_.size() + hosts_.size() / 4 + 16);
     KeepEarlierNames();
     GivePlainNames();
     if (wanting_.empty()) return;
@@ -213,6 +215,16 @@ class Assignment {
       wanting_.push_back({i, PartsOf(hosts_[i])});
     }
     return aliasAt_[i];
+  }
+
+  // A folder read again with no newcomer keeps every name, and no name is
+  // contested: nothing to look up.
+  bool AllKept() {
+    if (!history_.kept) return false;
+    for (const ShortName& k : *history_.kept)
+      if (k.len == 0) return false;
+    out_ = *history_.kept;
+    return true;
   }
 
   // Names from the previous reading stay; they were unique then and are now.
