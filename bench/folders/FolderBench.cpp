@@ -4,7 +4,8 @@
 //   - a click on a file until the information label shows it (a plain name
 //     and a name shown by its alias), one Down step, a double-click until
 //     the sound device has its first samples: 100,000 entries against 3;
-//   - entering the folder from the directory list against
+//   - entering a folder from the directory list, the first time and once its
+//     time moved, at a tenth of the size, the size and ten times it, against
 //     `find DIR -maxdepth 1 -iname '*.wav' | sort -f`;
 //   - start-up until the main window is painted (a fresh process each time):
 //     100,000 entries against 3, and 1,000,000 against 100,000;
@@ -15,7 +16,9 @@
 // measurement that fails makes the run fail (exit status 1), it is never a
 // figure.
 //
-//   bench_folders [--entries N] [--no-million]
+//   bench_folders [--entries N] [--no-million] [--enter-only]
+//
+// --enter-only measures the entering alone.
 //
 // The folders hold empty files (every second one a WAV file, every third one
 // with a long name) except the files that are clicked and played, which are
@@ -277,8 +280,10 @@ std::string DosNameOfEntry(const std::string& dosDir, const std::string& hostNam
   Fail("no entry " + hostName);
 }
 
-// Enters c:\lib\<name> by a double-click in the directory list, from c:\lib.
-double EnterMs(const std::string& name, const std::function<void()>& before) {
+// Enters c:\lib\<name> by a double-click in the directory list, from c:\lib:
+// the median of five entries; the first one's time goes to `first`.
+double EnterMs(const std::string& name, const std::function<void()>& before,
+               double* first = nullptr) {
   std::vector<double> runs;
   for (int i = 0; i < 5; ++i) {
     frmSound->dirMain->SetDirectory("c:\\lib");
@@ -288,6 +293,7 @@ double EnterMs(const std::string& name, const std::function<void()>& before) {
     const auto start = Clock::now();
     testsupport::DoubleClickItem(frmSound->dirMain, row);
     runs.push_back(Ms(Clock::now() - start));
+    if (first && i == 0) *first = runs.back();
     if (frmSound->filMain->Directory() != "C:\\LIB\\" + dos::ascii::Upper(name))
       Fail("the double-click did not enter " + name);
   }
@@ -408,18 +414,23 @@ int main(int argc, char** argv) {
   struct Entering {
     const char* name;
     int entries;
-    double ours = -1, findSort = -1;
+    double ours = -1, first = -1, findSort = -1;
   };
   std::vector<Entering> entering{{"tenth", entries / 10}, {"big", entries}};
   if (million) entering.push_back({"huge", entries * 10});
   for (Entering& e : entering) {
     const std::string host = drives.Host(std::string("c/lib/") + e.name);
-    e.ours = EnterMs(e.name, [&] { SetOldTimes(host, ++stamp); });
+    e.ours = EnterMs(
+        e.name, [&] { SetOldTimes(host, ++stamp); }, &e.first);
     e.findSort = FindSortMs(host, bench::WavCount(e.entries));
   }
-  for (const Entering& e : entering)
-    AddRow("enter " + std::to_string(e.entries) + " from the directory list vs find|sort", e.ours,
-           e.findSort, 1);
+  // The first time the folder is read in this process, and again once its
+  // time moved (the names it had are carried into the new reading).
+  for (const Entering& e : entering) {
+    const std::string n = std::to_string(e.entries);
+    AddRow("enter " + n + " the first time vs find|sort", e.first, e.findSort, 1);
+    AddRow("enter " + n + " from the directory list vs find|sort", e.ours, e.findSort, 1);
+  }
   if (enterOnly) {
     const int missed = PrintTable();
     std::printf("(entering the 3-file folder from the directory list: %.2f ms)\n", enterSmall);
