@@ -208,8 +208,15 @@ class NameIndex {
     size_t cap = 16;
     while (cap < count * 2) cap <<= 1;
     slots_.assign(cap, 0);
+    // Every name's slot first, so that the slot of a name a few places on
+    // is fetched while this one is put in: a large folder's table is far
+    // bigger than the cache.
+    constexpr size_t kAhead = 16;
+    std::vector<uint32_t> home(count);
+    for (size_t i = 0; i < count; ++i) home[i] = uint32_t(SlotOf(nameOf(i)));
     for (size_t i = 0; i < count; ++i) {
-      size_t at = SlotOf(nameOf(i));
+      if (i + kAhead < count) __builtin_prefetch(&slots_[home[i + kAhead]], 1);
+      size_t at = home[i];
       while (slots_[at] != 0) at = (at + 1) & (cap - 1);
       slots_[at] = uint32_t(i + 1);
     }
