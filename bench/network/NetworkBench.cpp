@@ -438,7 +438,7 @@ void Run(const Settings& settings, bench::Figures& figures) {
   std::fprintf(stderr, "first actions after a fresh start ...\n");
   Measured startClick{
       "the first click on " + plain + " after a fresh start", "stat " + EntryName(plainAt), {}, {}};
-  Measured startPlay{"the first action a double-click on " + plain + " after a fresh start",
+  Measured startPlay{"a double-click on " + plain + " as the first action after a fresh start",
                      "cat " + EntryName(plainAt),
                      {},
                      {}};
