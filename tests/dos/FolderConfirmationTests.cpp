@@ -262,6 +262,39 @@ TEST(FolderConfirmation, TheActionsGoOnWhileItIsInFlight) {
   EXPECT_EQ(dos::ResolveExisting("F:\\CHIME.WAV").error, dos::kOk);
 }
 
+// Actions and confirmations at once, with no wait between them: each round
+// starts the confirmation due, renames a file (which outdates it) and lists
+// the folder, which must show the rename; once the confirmations have ended
+// the folder is trusted. (Under ThreadSanitizer this shows what the two
+// threads share without a lock.)
+TEST(FolderConfirmation, ActionsAndConfirmationsInterleave) {
+  ForeignDrive d(kWholeSeconds);
+  Write(d.Root() + "/bell.wav", "b");
+  Write(d.Root() + "/ding.wav", "d");
+  const std::vector<std::string> kDingGong{"ding.wav", "gong.wav"};
+  for (int i = 0; i < 40; ++i) {
+    d.At(100.0 + 2.5 * i);
+    dos::ConfirmFoldersWhileIdle();
+    const bool even = i % 2 == 0;
+    {
+      const dos::ActionScope rename;
+      ASSERT_EQ(dos::RenameEntry(even ? "F:\\BELL.WAV" : "F:\\GONG.WAV",
+                                 even ? "F:\\GONG.WAV" : "F:\\BELL.WAV"),
+                dos::kOk)
+          << "round " << i;
+    }
+    const dos::ActionScope list;
+    ASSERT_EQ(Listed(), even ? kDingGong : kBellDing) << "round " << i;
+  }
+  ASSERT_TRUE(WaitUntil(dos::testing::ConfirmationsSettled, 10s));
+  d.At(300.0);
+  ASSERT_TRUE(d.Idle());
+  const long before = d.Readings();
+  const dos::ActionScope next;
+  EXPECT_EQ(Listed(), kBellDing);
+  EXPECT_EQ(d.Readings(), before);
+}
+
 // Holds the confirming thread once its reading is complete and not yet
 // kept: the folder was read before what the test does next.
 class HeldAtTheEnd {
