@@ -281,9 +281,8 @@ std::string DosNameOfEntry(const std::string& dosDir, const std::string& hostNam
 }
 
 // Enters c:\lib\<name> by a double-click in the directory list, from c:\lib:
-// the median of five entries; the first one's time goes to `first`.
-double EnterMs(const std::string& name, const std::function<void()>& before,
-               double* first = nullptr) {
+// the median of five entries.
+double EnterMs(const std::string& name, const std::function<void()>& before) {
   std::vector<double> runs;
   for (int i = 0; i < 5; ++i) {
     frmSound->dirMain->SetDirectory("c:\\lib");
@@ -293,7 +292,6 @@ double EnterMs(const std::string& name, const std::function<void()>& before,
     const auto start = Clock::now();
     testsupport::DoubleClickItem(frmSound->dirMain, row);
     runs.push_back(Ms(Clock::now() - start));
-    if (first && i == 0) *first = runs.back();
     if (frmSound->filMain->Directory() != "C:\\LIB\\" + dos::ascii::Upper(name))
       Fail("the double-click did not enter " + name);
   }
@@ -420,12 +418,17 @@ int main(int argc, char** argv) {
   if (million) entering.push_back({"huge", entries * 10});
   for (Entering& e : entering) {
     const std::string host = drives.Host(std::string("c/lib/") + e.name);
-    e.ours = EnterMs(
-        e.name, [&] { SetOldTimes(host, ++stamp); }, &e.first);
+    e.ours = EnterMs(e.name, [&] { SetOldTimes(host, ++stamp); });
+    // As after a fresh start: the DOS view holds no reading of any folder.
+    e.first = EnterMs(e.name, [&] {
+      SetOldTimes(host, ++stamp);
+      dos::Reset();
+    });
     e.findSort = FindSortMs(host, bench::WavCount(e.entries));
   }
-  // The first time the folder is read in this process, and again once its
-  // time moved (the names it had are carried into the new reading).
+  // The first time the folder is read (the DOS view forgot every reading
+  // before), and again once its time moved (the names it had are carried
+  // into the new reading).
   for (const Entering& e : entering) {
     const std::string n = std::to_string(e.entries);
     AddRow("enter " + n + " the first time vs find|sort", e.first, e.findSort, 1);
