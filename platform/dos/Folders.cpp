@@ -11,12 +11,13 @@
 // - This machine's (local disks, FAT included): the folder's time must be a
 //   time-stamp granularity older than the clock when the reading began.
 // - Another machine's (network and user-space file systems), whose distance
-//   from ours is unknown: a reading is provisional. At the first look at
-//   least one granularity later by our monotonic clock, the folder is read
-//   once more; when that reading finds the key the first one had, it is
-//   trusted. It is sound: the later reading began a granularity after the
-//   first, so on the server's clock too any change after it falls in a
-//   later tick than the folder's time, and moves the key.
+//   from ours is unknown: a reading is provisional. Once one granularity
+//   has passed by our monotonic clock, the folder is read once more, while
+//   the program is idle (FolderConfirmation.cpp) or else at the next look;
+//   when that reading finds the key the first one had, it is trusted. It is
+//   sound: the later reading began a granularity after the first, so on the
+//   server's clock too any change after it falls in a later tick than the
+//   folder's time, and moves the key.
 // Within one action of the user's (see ActionScope) a reading is used
 // throughout, trusted or not: a change made meanwhile is seen by the next.
 //
