@@ -508,10 +508,10 @@ void Run(const Settings& settings, bench::Figures& figures) {
            plus(play.floor, 2));
   times("net double-click to first sample: ms vs cat", play);
   readings("net double-click to sound: opendir+readdir", play.ours);
-  requests("net first click after entering a changed folder: requests vs stat", firstClick.ours,
+  requests("net first click in a changed folder: requests vs stat", firstClick.ours,
            firstClick.floor, plus(firstClick.floor, 1));
-  times("net first click after entering a changed folder: ms vs stat", firstClick);
-  readings("net first click after entering a changed folder: opendir+readdir", firstClick.ours);
+  times("net first click in a changed folder: ms vs stat", firstClick);
+  readings("net first click in a changed folder: opendir+readdir", firstClick.ours);
   requests("net first click after a fresh start: requests vs stat", startClick.ours,
            startClick.floor, plus(startClick.floor, 1));
   times("net first click after a fresh start: ms vs stat", startClick);
