@@ -4,7 +4,8 @@
 //   - a click on a file until the information label shows it (a plain name
 //     and a name shown by its alias), one Down step, a double-click until
 //     the sound device has its first samples: 100,000 entries against 3;
-//   - entering the folder from the directory list against
+//   - entering a folder from the directory list, the first time and once its
+//     time moved, at a tenth of the size, the size and ten times it, against
 //     `find DIR -maxdepth 1 -iname '*.wav' | sort -f`;
 //   - start-up until the main window is painted (a fresh process each time):
 //     100,000 entries against 3, and 1,000,000 against 100,000;
@@ -15,7 +16,9 @@
 // measurement that fails makes the run fail (exit status 1), it is never a
 // figure.
 //
-//   bench_folders [--entries N] [--no-million]
+//   bench_folders [--entries N] [--no-million] [--enter-only]
+//
+// --enter-only measures the entering alone.
 //
 // The folders hold empty files (every second one a WAV file, every third one
 // with a long name) except the files that are clicked and played, which are
@@ -53,6 +56,7 @@
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/FileCtrl.h"
@@ -276,7 +280,8 @@ std::string DosNameOfEntry(const std::string& dosDir, const std::string& hostNam
   Fail("no entry " + hostName);
 }
 
-// Enters c:\lib\<name> by a double-click in the directory list, from c:\lib.
+// Enters c:\lib\<name> by a double-click in the directory list, from c:\lib:
+// the median of five entries.
 double EnterMs(const std::string& name, const std::function<void()>& before) {
   std::vector<double> runs;
   for (int i = 0; i < 5; ++i) {
@@ -287,8 +292,7 @@ double EnterMs(const std::string& name, const std::function<void()>& before) {
     const auto start = Clock::now();
     testsupport::DoubleClickItem(frmSound->dirMain, row);
     runs.push_back(Ms(Clock::now() - start));
-    if (frmSound->filMain->Directory() !=
-        "C:\\LIB\\" + std::string(name == "big" ? "BIG" : "SMALL"))
+    if (frmSound->filMain->Directory() != "C:\\LIB\\" + dos::ascii::Upper(name))
       Fail("the double-click did not enter " + name);
   }
   return Median(runs);
@@ -361,9 +365,11 @@ int main(int argc, char** argv) {
 
   int entries = 100000;
   bool million = true;
+  bool enterOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--entries") == 0 && i + 1 < argc) entries = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-million") == 0) million = false;
+    if (std::strcmp(argv[i], "--enter-only") == 0) enterOnly = true;
   }
   const int bigWavs = bench::WavCount(entries);
   // Clicked and played: a plain name and a long one near the middle.
@@ -377,6 +383,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "making %d entries ...\n", entries);
   MakeFolder(drives.MakeDir("c/lib/big"), entries, {0, 2, plainAt, plainAt + 2, aliasAt});
   MakeFolder(drives.MakeDir("c/lib/small"), 0, {0, 2, 4}, {0, 2, 4});
+  MakeFolder(drives.MakeDir("c/lib/tenth"), entries / 10, {});
   if (million) {
     std::fprintf(stderr, "making %d entries ...\n", entries * 10);
     MakeFolder(drives.MakeDir("c/lib/huge"), entries * 10, {});
@@ -384,11 +391,13 @@ int main(int argc, char** argv) {
   SetOldTimes(lib, 60);
 
   // Start-up and memory, each in fresh processes.
-  std::fprintf(stderr, "start-up ...\n");
-  const double startSmall = StartupMs(drives.Host("c/lib/small"), 7, 3);
-  const double startBig = StartupMs(drives.Host("c/lib/big"), 7, bigWavs);
-  double startHuge = -1;
-  if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, bench::WavCount(entries * 10));
+  double startSmall = -1, startBig = -1, startHuge = -1;
+  if (!enterOnly) {
+    std::fprintf(stderr, "start-up ...\n");
+    startSmall = StartupMs(drives.Host("c/lib/small"), 7, 3);
+    startBig = StartupMs(drives.Host("c/lib/big"), 7, bigWavs);
+    if (million) startHuge = StartupMs(drives.Host("c/lib/huge"), 3, bench::WavCount(entries * 10));
+  }
 
   // The windows of the program in this process.
   drives.StartIn("c/lib");
@@ -400,8 +409,41 @@ int main(int argc, char** argv) {
   const double enterSmall = EnterMs("small", nullptr);
   int stamp = 120;
   // Each entry finds the folder changed (its time moved), so it is read anew.
-  const double enterBig = EnterMs("big", [&] { SetOldTimes(drives.Host("c/lib/big"), ++stamp); });
-  const double findSort = FindSortMs(drives.Host("c/lib/big"), bigWavs);
+  struct Entering {
+    const char* name;
+    int entries;
+    double ours = -1, first = -1, findSort = -1;
+  };
+  std::vector<Entering> entering{{"tenth", entries / 10}, {"big", entries}};
+  if (million) entering.push_back({"huge", entries * 10});
+  for (Entering& e : entering) {
+    const std::string host = drives.Host(std::string("c/lib/") + e.name);
+    e.ours = EnterMs(e.name, [&] { SetOldTimes(host, ++stamp); });
+    // As after a fresh start: the DOS view holds no reading of any folder.
+    e.first = EnterMs(e.name, [&] {
+      SetOldTimes(host, ++stamp);
+      dos::Reset();
+    });
+    e.findSort = FindSortMs(host, bench::WavCount(e.entries));
+  }
+  // The first time the folder is read (the DOS view forgot every reading
+  // before), and again once its time moved (the names it had are carried
+  // into the new reading).
+  for (const Entering& e : entering) {
+    const std::string n = std::to_string(e.entries);
+    AddRow("enter " + n + " the first time vs find|sort", e.first, e.findSort, 1);
+    AddRow("enter " + n + " from the directory list vs find|sort", e.ours, e.findSort, 1);
+  }
+  if (enterOnly) {
+    const int missed = PrintTable();
+    std::printf("(entering the 3-file folder from the directory list: %.2f ms)\n", enterSmall);
+    delete frmRename;
+    delete AboutBox;
+    delete frmCopy;
+    delete frmSound;
+    std::printf("%d of %zu targets missed\n", missed, g_rows.size());
+    return g_figures.ExitStatus();
+  }
 
   // Memory: the names the big folder shows, in a plain list widget.
   Enter("c:\\lib\\big");
@@ -442,7 +484,6 @@ int main(int argc, char** argv) {
   AddRow("click to label, plain name: " + n + " vs 3 files", big.plainClick, small.plainClick, 2);
   AddRow("click to label, alias: " + n + " vs 3 files", big.aliasClick, small.aliasClick, 2);
   AddRow("one Down step: " + n + " vs 3 files", big.step, small.step, 3);
-  AddRow("enter " + n + " from the directory list vs find|sort", enterBig, findSort, 1.5);
   AddRow("double-click to first sample: " + n + " vs 3 files", big.play, small.play, 2);
   AddRow("start-up until painted: " + n + " vs 3 files", startBig, startSmall, 1.5);
   if (million)

@@ -10,7 +10,15 @@
 //     `stat` of the file;
 //   - one Down step in the file list vs `stat` of the file stepped to;
 //   - a double-click until the sound device has its first samples vs `cat`
-//     of the file.
+//     of the file;
+//   - the first action after a fresh start in the folder (a click first, a
+//     play first) and the first click after entering it, each against the
+//     same floor: a reading that waits for its confirmation is confirmed
+//     while the program is idle, so these cost what later ones cost.
+// A fresh start here is the program's start in this process: the DOS view
+// forgets every folder and path it knew, and the windows are made anew in
+// the folder; the user acts once the server has been quiet a while, as a
+// user looks at the list before clicking.
 // Each is given as requests (exact: the largest count of its runs, which
 // should all agree) and as time (the median of its runs), and for the
 // click, the step and the play also as the folder readings (opendir and
@@ -42,6 +50,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -263,7 +272,12 @@ double PlayMs(int row) {
 
 // Deletes the windows however the run ends, before the drives they show.
 struct Windows {
-  Windows() {
+  // In `startIn`: a fresh start there, the DOS view knowing nothing yet.
+  explicit Windows(const std::string& startIn = "") {
+    if (!startIn.empty()) {
+      if (chdir(startIn.c_str()) != 0) throw Failure("chdir " + startIn);
+      dos::Reset();
+    }
     bench::CreateProgramWindows();
     frmSound->Show();
     QApplication::processEvents();
@@ -330,7 +344,8 @@ void Run(const Settings& settings, bench::Figures& figures) {
     return r.seconds * 1000;
   });
 
-  const Windows windows;
+  std::optional<Windows> windows;
+  windows.emplace();
   const std::string dosDir = "N:\\SOUNDS";
   frmSound->dirMain->SetDirectory("n:\\sounds");
   QApplication::processEvents();
@@ -345,11 +360,35 @@ void Run(const Settings& settings, bench::Figures& figures) {
   const std::string plainPath = folder + "/" + EntryName(plainAt);
   const std::string nextPath = folder + "/" + HostNameOf(dosDir, next);
 
-  // What the first actions after entering the folder cost, before the
-  // measured ones (a reading of the folder may still wait for confirmation).
+  // The first click after entering the folder once another machine changed
+  // it: entered, it is read anew, and the reading is confirmed while the
+  // window waits for the user.
   std::fprintf(stderr, "clicks, steps and plays ...\n");
-  Series firstClicks = Repeat(
-      fuse, 2, [&] { ClickMs(other, next); }, [&] { return ClickMs(row, plain); });
+  Measured firstClick{"the first click on " + plain + " after entering the folder changed",
+                      "stat " + EntryName(plainAt),
+                      {},
+                      {}};
+  firstClick.ours = Repeat(
+      fuse, settings.runs,
+      [&] {
+        // Each entering is one action of the user's, as a double-click on
+        // the folder is: the folder is read once for it.
+        {
+          const dos::ActionScope leave;
+          frmSound->dirMain->SetDirectory("n:\\");
+        }
+        ProcessEvents();
+        const std::string passing = backing + "/passing.tmp";
+        if (!bench::MakeEmptyFile(passing) || unlink(passing.c_str()) != 0)
+          throw Failure("changing " + backing);
+        {
+          const dos::ActionScope enter;
+          frmSound->dirMain->SetDirectory("n:\\sounds");
+        }
+        ProcessEvents();
+        if (frmSound->filMain->Directory() != dosDir) throw Failure("entering " + dosDir);
+      },
+      [&] { return ClickMs(row, plain); });
 
   Measured click{"one click on an 8.3 name (" + plain + ") until the label shows it",
                  "stat " + EntryName(plainAt),
@@ -395,6 +434,34 @@ void Run(const Settings& settings, bench::Figures& figures) {
     return ToolMs({"cat", plainPath});
   });
 
+  // The first action after a fresh start in the folder.
+  std::fprintf(stderr, "first actions after a fresh start ...\n");
+  Measured startClick{
+      "the first click on " + plain + " after a fresh start", "stat " + EntryName(plainAt), {}, {}};
+  Measured startPlay{"a double-click on " + plain + " as the first action after a fresh start",
+                     "cat " + EntryName(plainAt),
+                     {},
+                     {}};
+  auto freshStart = [&] {
+    windows.reset();
+    windows.emplace(folder);
+    list = frmSound->filMain;
+    if (list->Directory() != dosDir || IndexOf(list, plain) != row)
+      throw Failure("a fresh start in " + folder + " lists " + list->Directory());
+  };
+  startClick.ours = Repeat(fuse, settings.runs, freshStart, [&] { return ClickMs(row, plain); });
+  startPlay.ours = Repeat(
+      fuse, settings.runs,
+      [&] {
+        freshStart();
+        moveFileTime();
+      },
+      [&] { return PlayMs(row); });
+  firstClick.floor = startClick.floor = click.floor;
+  startPlay.floor = play.floor;
+  windows.reset();
+  if (chdir("/") != 0) throw Failure("chdir /");
+
   for (const Measured* m : {&startup, &click, &step, &play})
     if (m->floor.MostRequests() <= 0)
       throw Failure("the server counted no request for " + m->floorName);
@@ -407,10 +474,10 @@ void Run(const Settings& settings, bench::Figures& figures) {
       "run finds them cold and every path walked asks the server again for each folder on the "
       "way; a listing of the folder is fetched in %ld readdir requests\n",
       bench::CountOf(startup.floor.Most().requests, "readdir"));
-  std::printf("the first two clicks after entering (not in the figures): %s\n",
-              firstClicks.Report().c_str());
-  std::printf("the first play after those (not in the figures): %s\n", firstPlays.Report().c_str());
-  for (const Measured* m : {&startup, &click, &step, &play}) Print(*m);
+  std::printf("the first play after the clicks (not in the figures): %s\n",
+              firstPlays.Report().c_str());
+  for (const Measured* m : {&startup, &click, &step, &play, &firstClick, &startClick, &startPlay})
+    Print(*m);
   std::fflush(stdout);
 
   const std::string n = std::to_string(settings.entries);
@@ -441,7 +508,19 @@ void Run(const Settings& settings, bench::Figures& figures) {
            plus(play.floor, 2));
   times("net double-click to first sample: ms vs cat", play);
   readings("net double-click to sound: opendir+readdir", play.ours);
-  for (const Measured* m : {&startup, &click, &step, &play})
+  requests("net first click in a changed folder: requests vs stat", firstClick.ours,
+           firstClick.floor, plus(firstClick.floor, 1));
+  times("net first click in a changed folder: ms vs stat", firstClick);
+  readings("net first click in a changed folder: opendir+readdir", firstClick.ours);
+  requests("net first click after a fresh start: requests vs stat", startClick.ours,
+           startClick.floor, plus(startClick.floor, 1));
+  times("net first click after a fresh start: ms vs stat", startClick);
+  readings("net first click after a fresh start: opendir+readdir", startClick.ours);
+  requests("net first play after a fresh start: requests vs cat", startPlay.ours, startPlay.floor,
+           plus(startPlay.floor, 2));
+  times("net first play after a fresh start: ms vs cat", startPlay);
+  readings("net first play after a fresh start: opendir+readdir", startPlay.ours);
+  for (const Measured* m : {&startup, &click, &step, &play, &firstClick, &startClick, &startPlay})
     if (!m->ours.Stable() || !m->floor.Stable())
       std::printf("note: the request counts of \"%s\" differ between runs (see above)\n",
                   m->action.c_str());

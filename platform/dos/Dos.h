@@ -180,6 +180,18 @@ class ActionScope {
 // the program busy. Empty: nobody is told.
 void SetFolderReadingObserver(std::function<void(bool reading)> observer);
 
+// A reading of a folder stamped by another machine's clock (a network or
+// user-space file system) is provisional until a second reading, a
+// time-stamp granularity later, finds the folder as it was. That one is made
+// while the program is idle, on a thread of its own: the program's event
+// loop installs a waker, told (from any thread) how long until a
+// confirmation is due, and calls ConfirmFoldersWhileIdle() once that time
+// has come and nothing else waits to be done. It returns at once. Without
+// those calls a provisional reading is confirmed by the reading of a later
+// action, which then costs that action a reading of the folder.
+void SetConfirmationWaker(std::function<void(int64_t dueInNs)> waker);
+void ConfirmFoldersWhileIdle();
+
 // --- Names and paths ------------------------------------------------------
 
 // The 8.3 name a host name has as its own (upper-cased), or "" when it needs
@@ -384,6 +396,8 @@ void SetMonotonicClock(std::function<int64_t()> clock);
 // (0x6969 NFS, 0xEF53 ext4, ...), which tells whose clock stamps it; 0: the
 // one statfs names. Drops every snapshot.
 void SetFileSystemType(unsigned long type);
+// Whether no confirming reading is started and not yet ended.
+bool ConfirmationsSettled();
 }  // namespace testing
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
@@ -77,21 +78,41 @@ EntryAge AgeOf(int dirFd, const char* name) {
 }
 
 // The DOS names of a new reading: those of the earlier reading for the
-// entries it had, contests settled by age for the others.
-void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
+// entries it had, contests settled by age for the others. True when every
+// entry kept its name at its place in the earlier reading, which then
+// finds the new one's entries by DOS name as well.
+bool NameEntries(Folder& f, int dirFd, const Folder* earlier) {
   std::vector<std::string_view> hostNames;
   hostNames.reserve(f.entries.size());
   for (const FolderEntry& e : f.entries) hostNames.push_back(f.HostName(e));
   std::vector<ShortName> kept;
   NameHistory history;
+  bool inPlace = earlier && earlier->entries.size() == f.entries.size();
   if (earlier) {
-    const ByHostName before(*earlier);
+    // A folder lists its entries in the same order from one reading to the
+    // next, apart from those that came or went: each is looked for after
+    // the last one found first, and by its name only where it is not there
+    // (a folder of a million entries is that many cache misses otherwise).
+    std::optional<ByHostName> before;
+    size_t next = 0;
     kept.resize(hostNames.size());
     for (size_t i = 0; i < hostNames.size(); ++i) {
-      if (const FolderEntry* e = before.Find(hostNames[i])) {
-        std::memcpy(kept[i].text, e->dos, e->dosLen);
-        kept[i].len = e->dosLen;
+      const FolderEntry* e = nullptr;
+      if (next < earlier->entries.size() &&
+          earlier->HostName(earlier->entries[next]) == hostNames[i]) {
+        e = &earlier->entries[next];
+      } else {
+        if (!before) before.emplace(*earlier);
+        e = before->Find(hostNames[i]);
       }
+      if (!e) {
+        inPlace = false;
+        continue;
+      }
+      next = size_t(e - earlier->entries.data()) + 1;
+      inPlace = inPlace && next == i + 1;
+      std::memcpy(kept[i].text, e->dos, e->dosLen);
+      kept[i].len = e->dosLen;
     }
     history.kept = &kept;
   }
@@ -109,6 +130,7 @@ void NameEntries(Folder& f, int dirFd, const Folder* earlier) {
     std::memcpy(e.dos, dosNames[i].text, dosNames[i].len);
     e.dosLen = dosNames[i].len;
   }
+  return inPlace;
 }
 
 std::mutex g_observerMutex;
@@ -157,6 +179,13 @@ Result<std::shared_ptr<Folder>> ReadFromHost(const std::string& hostDir,
   f->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   bool leftovers = false;
   f->stampedElsewhere = StampedElsewhere(fd);
+  std::shared_ptr<const Folder> earlier = earlierOf(self);
+  if (earlier) {
+    // Made at the size it likely has, not grown to it a dozen times.
+    f->entries.reserve(earlier->entries.size());
+    f->inodes.reserve(earlier->entries.size());
+    f->names.reserve(earlier->names.size());
+  }
   while (dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
@@ -185,18 +214,19 @@ Result<std::shared_ptr<Folder>> ReadFromHost(const std::string& hostDir,
     f->entries.push_back(entry);
     f->inodes.push_back(e->d_ino);
   }
-  std::shared_ptr<const Folder> earlier = earlierOf(self);
-  NameEntries(*f, fd, earlier.get());
+  const bool namedInPlace = NameEntries(*f, fd, earlier.get());
   closedir(dir);
   // Their removal moves the folder's times, so the next look reads it
   // again and finds it clean.
   if (leftovers) RemoveAbandonedSiblings(hostDir);
-  earlier.reset();
   f->names.shrink_to_fit();
   f->entries.shrink_to_fit();
   f->inodes.shrink_to_fit();
 
-  f->byDos.Build(f->entries.size(), [&](size_t i) { return f->DosName(f->entries[i]); });
+  if (namedInPlace)
+    f->byDos = earlier->byDos;
+  else
+    f->byDos.Build(f->entries.size(), [&](size_t i) { return f->DosName(f->entries[i]); });
   return {kOk, std::move(f)};
 }
 

@@ -11,12 +11,13 @@
 // - This machine's (local disks, FAT included): the folder's time must be a
 //   time-stamp granularity older than the clock when the reading began.
 // - Another machine's (network and user-space file systems), whose distance
-//   from ours is unknown: a reading is provisional. At the first look at
-//   least one granularity later by our monotonic clock, the folder is read
-//   once more; when that reading finds the key the first one had, it is
-//   trusted. It is sound: the later reading began a granularity after the
-//   first, so on the server's clock too any change after it falls in a
-//   later tick than the folder's time, and moves the key.
+//   from ours is unknown: a reading is provisional. Once one granularity
+//   has passed by our monotonic clock, the folder is read once more, while
+//   the program is idle (FolderConfirmation.cpp) or else at the next look;
+//   when that reading finds the key the first one had, it is trusted. It is
+//   sound: the later reading began a granularity after the first, so on the
+//   server's clock too any change after it falls in a later tick than the
+//   folder's time, and moves the key.
 // Within one action of the user's (see ActionScope) a reading is used
 // throughout, trusted or not: a change made meanwhile is seen by the next.
 //
@@ -93,6 +94,13 @@ int64_t MonotonicNanos() {
 // it in times without nanoseconds; the others stamp to a clock's tick.
 int64_t GranularityOf(const timespec& mtime) {
   return mtime.tv_nsec == 0 ? 2000000000 : 100000000;
+}
+
+// The same for a folder's key: the change time, which no program can set,
+// shows the file system's stamps even where the modification time was set
+// to a whole second (a copy that keeps times, a tool that sets them).
+int64_t GranularityOf(const FolderKey& key) {
+  return GranularityOf(key.ctime.tv_nsec != 0 ? key.ctime : key.mtime);
 }
 
 bool SameStamp(const timespec& a, const timespec& b) {
@@ -240,18 +248,64 @@ Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   // A provisional reading is confirmed by one begun a granularity after the
   // first that found the folder as it is.
   if (earlier && earlier->key == fresh->key) fresh->keySeenAt = earlier->keySeenAt;
-  if (fresh->stampedElsewhere &&
-      fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key.mtime))
+  if (fresh->stampedElsewhere && fresh->readAt - fresh->keySeenAt >= GranularityOf(fresh->key))
     fresh->trusted = true;
+  const bool provisional = !fresh->trusted;
+  const int64_t confirmAt = fresh->keySeenAt + GranularityOf(fresh->key);
   std::shared_ptr<const Folder> out = fresh;
+  {
+    std::lock_guard lock(g_foldersMutex);
+    FolderStore& s = Store();
+    fresh->action = s.action;
+    // Kept even when it cannot be trusted: its names are carried into the
+    // next reading, and it stands for the folder for the rest of the action.
+    KeepLocked(std::move(fresh));
+    if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
+  }
+  // Another machine's folder is confirmed while the program is idle, so
+  // that the next action finds it trusted; one on this machine's clock
+  // becomes trusted by itself once its time is old enough.
+  if (provisional && out->stampedElsewhere) ConfirmLater(out, confirmAt);
+  return {kOk, std::move(out)};
+}
+
+void ConfirmReading(const std::shared_ptr<const Folder>& provisional) {
+  auto standing = [&]() -> Kept* {
+    for (Kept& k : Store().kept)
+      if (k.folder == provisional) return k.current ? &k : nullptr;
+    return nullptr;
+  };
+  {
+    std::lock_guard lock(g_foldersMutex);
+    if (!standing()) return;
+  }
+  // One look first: a folder changed meanwhile needs no reading here.
+  struct stat st;
+  if (fstat(provisional->fd, &st) != 0 || st.st_nlink == 0 || !provisional->key.Unchanged(st))
+    return;
+  const int64_t readAt = MonotonicNanos();
+  const EarlierReading earlierOf = [](const struct stat& self) {
+    std::lock_guard lock(g_foldersMutex);
+    return EarlierReadingLocked(self);
+  };
+  Result<std::shared_ptr<Folder>> read = ReadFromHost(provisional->hostDir, earlierOf);
+  if (!read.ok() || !(read.value->key == provisional->key)) return;
+  std::shared_ptr<Folder> fresh = std::move(read.value);
+  fresh->readAt = readAt;
+  fresh->keySeenAt = provisional->keySeenAt;
+  if (readAt - fresh->keySeenAt < GranularityOf(fresh->key)) return;
+  fresh->trusted = true;
   std::lock_guard lock(g_foldersMutex);
   FolderStore& s = Store();
-  fresh->action = s.action;
-  // Kept even when it cannot be trusted: its names are carried into the
-  // next reading, and it stands for the folder for the rest of the action.
-  KeepLocked(std::move(fresh));
-  if (s.actionDepth > 0) s.kept.back().checkedIn = s.action;
-  return {kOk, std::move(out)};
+  Kept* k = standing();
+  // What the action under way used stands for the folder to its end.
+  if (!k || (s.actionDepth > 0 && k->checkedIn == s.action)) return;
+  k->folder = std::move(fresh);
+  k->checkedIn = 0;
+}
+
+int64_t MonotonicNow() {
+  return MonotonicNanos();
 }
 
 std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir) {
@@ -306,6 +360,7 @@ uint64_t CurrentAction() {
 }
 
 void ForgetFolders() {
+  ForgetConfirmations();
   std::lock_guard lock(g_foldersMutex);
   Store().kept.clear();
   Store().pinned.clear();

@@ -208,8 +208,15 @@ class NameIndex {
     size_t cap = 16;
     while (cap < count * 2) cap <<= 1;
     slots_.assign(cap, 0);
+    // Every name's slot first, so that the slot of a name a few places on
+    // is fetched while this one is put in: a large folder's table is far
+    // bigger than the cache.
+    constexpr size_t kAhead = 16;
+    std::vector<uint32_t> home(count);
+    for (size_t i = 0; i < count; ++i) home[i] = uint32_t(SlotOf(nameOf(i)));
     for (size_t i = 0; i < count; ++i) {
-      size_t at = SlotOf(nameOf(i));
+      if (i + kAhead < count) __builtin_prefetch(&slots_[home[i + kAhead]], 1);
+      size_t at = home[i];
       while (slots_[at] != 0) at = (at + 1) & (cap - 1);
       slots_[at] = uint32_t(i + 1);
     }
@@ -290,6 +297,19 @@ void PinListing(const std::shared_ptr<const Folder>& listed);
 // `now`, is the host file the folder's last listing showed under that name
 // (same host name and inode). True where the name was not listed.
 bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName);
+// The monotonic clock (ns) that times a provisional reading's confirmation.
+int64_t MonotonicNow();
+// A provisional reading was kept: its confirming reading is due at `dueAt`
+// (FolderConfirmation.cpp makes it while the program is idle).
+void ConfirmLater(const std::shared_ptr<const Folder>& provisional, int64_t dueAt);
+void ForgetConfirmations();
+// Reads the folder of a provisional reading again, holding no lock while it
+// reads, and keeps the new reading as trusted in its place when it found
+// the same key and the provisional one still stands for the folder (the
+// program did not change it meanwhile, no newer reading replaced it, the
+// action under way did not use it). Else nothing changes: a folder another
+// program changed is read by the next action that looks at it.
+void ConfirmReading(const std::shared_ptr<const Folder>& provisional);
 // Attributes of one entry of a directory (AT_FDCWD for a whole path),
 // following symbolic links; a dangling link is a system entry, reported as
 // the link itself. False when the entry is gone.

@@ -147,14 +147,16 @@ class Assignment {
       : hosts_(hostNames),
         out_(out),
         history_(history),
-        // Room for every entry's name and for the few a contest moves.
-        holder_(hostNames.size() + hostNames.size() / 4 + 16),
+        holder_(0),
         fixed_(hostNames.size(), 0),
         aliasAt_(hostNames.size(), kNone) {
     out_.assign(hostNames.size(), ShortName{});
   }
 
   void Run() {
+    if (AllKept()) return;
+    // Room for every entry's name and for the few a contest moves.
+    holder_ = PackedMap(hosts_.size() + hosts_.size() / 4 + 16);
     KeepEarlierNames();
     GivePlainNames();
     if (wanting_.empty()) return;
@@ -213,6 +215,16 @@ class Assignment {
       wanting_.push_back({i, PartsOf(hosts_[i])});
     }
     return aliasAt_[i];
+  }
+
+  // A folder read again with no newcomer keeps every name, and no name is
+  // contested: nothing to look up.
+  bool AllKept() {
+    if (!history_.kept) return false;
+    for (const ShortName& k : *history_.kept)
+      if (k.len == 0) return false;
+    out_ = *history_.kept;
+    return true;
   }
 
   // Names from the previous reading stay; they were unique then and are now.
@@ -323,7 +335,10 @@ class Assignment {
   // ages are known the order does not change the outcome: a name taken by a
   // younger entry is claimed back.
   void OrderContested() {
-    std::sort(queue_.begin(), queue_.end(), [&](uint32_t a, uint32_t b) {
+    // Sorted in a vector: a deque's iterators make the sort of a large
+    // folder's aliases several times slower.
+    std::vector<uint32_t> order(queue_.begin(), queue_.end());
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
       const Wanting& x = wanting_[a];
       const Wanting& y = wanting_[b];
       const bool wideA = x.width > kNarrowestHash, wideB = y.width > kNarrowestHash;
@@ -331,12 +346,20 @@ class Assignment {
       if (wideA && x.parts.hash != y.parts.hash) return x.parts.hash < y.parts.hash;
       return hosts_[x.index] < hosts_[y.index];
     });
+    queue_.assign(order.begin(), order.end());
   }
 
   // Each contested name takes the first free alias along its probes, or
   // one held by a younger entry, which then probes on from where it was.
   void Probe() {
+    constexpr size_t kAhead = 16;
     while (!queue_.empty()) {
+      // The first alias of a name a few places on is fetched meanwhile, as
+      // the plain names' are.
+      if (queue_.size() > kAhead) {
+        const Wanting& w = wanting_[queue_[kAhead]];
+        holder_.Prefetch(PackedAlias(w.parts, w.width, w.probe));
+      }
       const uint32_t j = queue_.front();
       queue_.pop_front();
       const uint32_t i = wanting_[j].index;

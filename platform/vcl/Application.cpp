@@ -21,6 +21,7 @@
 #include "platform/desktop/Palette.h"
 #include "platform/desktop/WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/dos/Dos.h"
 
 using namespace vcl::detail;
 
@@ -58,6 +59,15 @@ void TApplication::Initialize() {
   // main window's close does that.
   QApplication::setQuitOnLastWindowClosed(false);
   TellApplicationStarted();
+  // A folder on another machine's drive is confirmed while the windows wait
+  // for input, so the user's first action finds it trusted. Told from any
+  // thread, the timer is set on the windows' own.
+  dos::SetConfirmationWaker([](int64_t dueInNs) {
+    const int ms = int(std::min<int64_t>((dueInNs + 999999) / 1000000, 24 * 3600 * 1000));
+    QMetaObject::invokeMethod(
+        qApp, [ms] { QTimer::singleShot(ms, qApp, [] { dos::ConfirmFoldersWhileIdle(); }); },
+        Qt::QueuedConnection);
+  });
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -219,20 +219,22 @@ TEST(SlowReadings, AreJudgedByWhenTheyBegan) {
   {
     SCOPED_TRACE("stamped by another machine's clock");
     dos::testing::SetFileSystemType(0x6969);
-    SetFolderTime(dir, {time(nullptr) - 1000, 0});  // whole seconds: a granularity of two
+    // The change time of a local folder has nanoseconds: the stamps'
+    // granularity is a tenth of a second.
+    SetFolderTime(dir, {time(nullptr) - 1000, 0});
     int64_t now = Nanos(100.0);
     bool slow = false;
     dos::testing::SetMonotonicClock([&now] { return now; });
     ReadingCount readings([&] {
-      if (slow) now += Nanos(0.5);
+      if (slow) now += Nanos(0.025);
     });
     EXPECT_EQ(Look("C:\\LIB"), one);
-    now = Nanos(101.8);
+    now = Nanos(100.09);
     slow = true;
-    EXPECT_EQ(Look("C:\\LIB"), one);  // begun at 101.8 s, ended at 102.3 s
+    EXPECT_EQ(Look("C:\\LIB"), one);  // begun at 100.09 s, ended at 100.115 s
     slow = false;
     readings.Take();
-    now = Nanos(102.35);
+    now = Nanos(100.12);
     EXPECT_EQ(Look("C:\\LIB"), one);
     EXPECT_EQ(readings.Take(), 1) << "a reading begun within the granularity confirmed the first";
     EXPECT_EQ(Look("C:\\LIB"), one);

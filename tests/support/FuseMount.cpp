@@ -141,6 +141,11 @@ FuseMount::FuseMount(const Options& options) {
   if (options.namesSize) argv.push_back("--names-size");
   if (!options.addWhileListing.empty())
     argv.push_back("--add-while-listing=" + options.addWhileListing);
+  if (options.holdable) {
+    if (countDir_.empty()) countDir_ = MakeTempDir("fuse-count");
+    holdFile_ = countDir_ + "/hold";
+    argv.push_back("--hold=" + holdFile_);
+  }
   argv.push_back(backing_);
   argv.push_back(mountPoint_);
 
@@ -185,7 +190,17 @@ FuseMount::FuseMount(const Options& options) {
                                      std::to_string(kWait.count() / 1000) + " s");
 }
 
+void FuseMount::HoldReadings() {
+  if (holdFile_.empty()) throw std::logic_error("a FuseMount not made holdable");
+  std::ofstream(holdFile_).put('h');
+}
+
+void FuseMount::ReleaseReadings() {
+  if (!holdFile_.empty()) unlink(holdFile_.c_str());
+}
+
 FuseMount::~FuseMount() {
+  ReleaseReadings();
   Unmount({"fusermount3", "-u", mountPoint_}, mountPoint_, kFuseSuperMagic);
   if (server_ > 0) {
     int status = 0;

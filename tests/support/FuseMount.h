@@ -22,8 +22,8 @@ namespace testsupport {
 class FuseMount {
  public:
   struct Options {
-    Options(int stamp = 0, int delay = 0, bool count = false)
-        : stampSeconds(stamp), delayMs(delay), countRequests(count) {}
+    Options(int stamp = 0, int delay = 0, bool count = false, bool hold = false)
+        : stampSeconds(stamp), delayMs(delay), countRequests(count), holdable(hold) {}
     // Every time reported is rounded down to a multiple of this many
     // seconds, with no nanoseconds (2: as FAT keeps them); 0 keeps them.
     int stampSeconds;
@@ -45,6 +45,9 @@ class FuseMount {
     // end, after its entries were given; the folder's modification time
     // is set a second past what it was.
     std::string addWhileListing;
+    // Lets a test hold the opening of a folder (HoldReadings): requests
+    // are then answered on several threads, the others meanwhile.
+    bool holdable;
   };
   FuseMount();
   explicit FuseMount(const Options& options);
@@ -62,11 +65,17 @@ class FuseMount {
   // the paths of the mount it names ("rename /.a /b"); empty unless the
   // journal was asked for.
   std::vector<std::string> Journal() const;
+  // From HoldReadings() until ReleaseReadings() (or the unmount), the first
+  // folder opened on the mount waits, the others do not; only with
+  // Options::holdable.
+  void HoldReadings();
+  void ReleaseReadings();
 
  private:
   std::string backing_;
   std::string mountPoint_;
   std::string countDir_;  // the request counts and the journal
+  std::string holdFile_;
   pid_t server_ = -1;
 };
 

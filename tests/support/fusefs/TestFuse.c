@@ -5,7 +5,10 @@
 // seconds (--stamp-seconds=2 behaves like FAT), answer every request late
 // (--delay-ms, as a network drive does) and count the requests it gets by
 // kind (--count=FILE, rewritten before each request is answered, so a test
-// reads it after its own calls returned and sees them all).
+// reads it after its own calls returned and sees them all). With
+// --hold=FILE, the first folder opened while FILE exists is answered only
+// once FILE is gone, and the other requests are answered on other threads
+// meanwhile: a reading held in flight while the program goes on.
 //
 // What a test of a fault needs to bring about or to watch:
 //   --journal=FILE      appends one line per request, in the order received:
@@ -29,7 +32,7 @@
 //   belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE]
 //                     [--journal=FILE] [--fail-flush=ENOSPC|EDQUOT]
 //                     [--no-entry-types] [--names-size]
-//                     [--add-while-listing=NAME] BACKING MOUNTPOINT
+//                     [--add-while-listing=NAME] [--hold=FILE] BACKING MOUNTPOINT
 //
 // It runs in the foreground until the mount point is unmounted
 // (fusermount3 -u). The count and journal files must lie outside the
@@ -44,6 +47,7 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <limits.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -70,6 +74,8 @@ static const char* g_addWhileListing = NULL;  // made once, then NULL
 // by descriptor (a close of such a file is what --fail-flush fails).
 enum { kTrackedFiles = 4096 };
 static unsigned char g_written[kTrackedFiles];
+static const char* g_holdFile = NULL;
+static pthread_mutex_t g_countMutex = PTHREAD_MUTEX_INITIALIZER;
 
 // Request counts by kind, in the order of kKinds.
 static const char* const kKinds[] = {
@@ -105,12 +111,15 @@ static void Journal(const char* kind, const char* path, const char* other) {
 // Every request begins here: it is counted and journaled, then answered
 // late when asked. `path` and `other` are the paths it names (NULL: none).
 static void RequestOn(const char* kind, const char* path, const char* other) {
+  // With --hold, requests come on several threads.
+  pthread_mutex_lock(&g_countMutex);
   if (g_journalFile) Journal(kind, path, other);
   if (g_countFile) {
     for (int i = 0; i < kKindCount; ++i)
       if (strcmp(kKinds[i], kind) == 0) ++g_counts[i];
     WriteCounts();
   }
+  pthread_mutex_unlock(&g_countMutex);
   if (g_delayMs > 0) {
     struct timespec pause = {g_delayMs / 1000, (g_delayMs % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
@@ -195,6 +204,21 @@ struct DirHandle {
 
 static int OpenDir(const char* path, struct fuse_file_info* fi) {
   Request("opendir", path);
+  if (g_holdFile) {
+    // One folder at a time is held; the others are opened meanwhile.
+    static int holding = 0;
+    pthread_mutex_lock(&g_countMutex);
+    const int mine = !holding && access(g_holdFile, F_OK) == 0;
+    if (mine) holding = 1;
+    pthread_mutex_unlock(&g_countMutex);
+    struct timespec pause = {0, 2000000L};
+    while (mine && access(g_holdFile, F_OK) == 0) nanosleep(&pause, NULL);
+    if (mine) {
+      pthread_mutex_lock(&g_countMutex);
+      holding = 0;
+      pthread_mutex_unlock(&g_countMutex);
+    }
+  }
   int fd = openat(g_backing, Rel(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -errno;
   struct DirHandle* h = calloc(1, sizeof *h);
@@ -489,11 +513,15 @@ int main(int argc, char** argv) {
       g_addWhileListing = arg + 20;
       continue;
     }
+    if (strncmp(arg, "--hold=", 7) == 0 && arg[7] != '\0') {
+      g_holdFile = arg + 7;
+      continue;
+    }
     if (arg[0] == '-' || placeCount == 2) {
       fprintf(stderr,
               "usage: belvane-test-fuse [--stamp-seconds=N] [--delay-ms=N] [--count=FILE] "
               "[--journal=FILE] [--fail-flush=ENOSPC|EDQUOT] [--no-entry-types] [--names-size] "
-              "[--add-while-listing=NAME] BACKING MOUNTPOINT\n");
+              "[--add-while-listing=NAME] [--hold=FILE] BACKING MOUNTPOINT\n");
       return 2;
     }
     places[placeCount++] = arg;
@@ -510,10 +538,9 @@ int main(int argc, char** argv) {
   // The process's own umask must not change the modes the callers ask for.
   umask(0);
   if (g_countFile) WriteCounts();
-  // Foreground, single-threaded; the kernel checks permissions by mode, as
-  // on a disk.
-  char* fuseArgv[] = {
-      argv[0],          "-f", "-s", "-o", "default_permissions,fsname=belvane-test-fuse",
-      (char*)places[1], NULL};
-  return fuse_main(6, fuseArgv, &kOperations, NULL);
+  // Foreground, single-threaded unless a reading may be held; the kernel
+  // checks permissions by mode, as on a disk.
+  char* fuseArgv[] = {argv[0],          "-f", "-o", "default_permissions,fsname=belvane-test-fuse",
+                      (char*)places[1], "-s", NULL};
+  return fuse_main(g_holdFile ? 5 : 6, fuseArgv, &kOperations, NULL);
 }
