@@ -315,6 +315,11 @@ void ForceNamedReplacements(bool on);
 // The clock the trust rule reads (the real one when empty); drops every
 // snapshot.
 void SetFolderClock(std::function<timespec()> clock);
+// Called by the file routines (delete, rename, open, create, a
+// replacement's commit) once they have looked at what they act on and
+// before they act, so that a test can change the world in between; empty:
+// nothing is called.
+void SetBeforeActing(std::function<void()> hook);
 // The monotonic clock (ns) that times a provisional reading's confirmation
 // (the real one when empty); drops every snapshot.
 void SetMonotonicClock(std::function<int64_t()> clock);

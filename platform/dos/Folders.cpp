@@ -57,7 +57,7 @@ struct FolderStore {
   int actionDepth = 0;
   int holdingDepth = 0;  // of the action that holds those inside it, 0 none
   uint64_t action = 1;   // moves at the start and the end of every action
-  std::vector<std::shared_ptr<const Folder>> pinned;  // the one listed last at the back
+  std::vector<std::shared_ptr<const Listing>> pinned;  // the one listed last at the back
   uint64_t uses = 0;
   std::function<timespec()> clock;
   std::function<int64_t()> monotonic;
@@ -106,7 +106,7 @@ std::shared_ptr<const Folder> EarlierReadingLocked(const struct stat& self) {
   for (const Kept& k : s.kept)
     if (k.folder->key.SameFolder(self)) return k.folder;
   for (auto it = s.pinned.rbegin(); it != s.pinned.rend(); ++it)
-    if ((*it)->key.SameFolder(self)) return *it;
+    if ((*it)->folder->key.SameFolder(self)) return (*it)->folder;
   return nullptr;
 }
 
@@ -234,6 +234,7 @@ Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   };
   DOS_TRY_ASSIGN(std::shared_ptr<Folder> fresh, ReadFromHost(hostDir, earlierOf));
   fresh->readAt = readAt;
+  fresh->readWallNs = Nanos(started);
   fresh->keySeenAt = readAt;
   fresh->trusted = !fresh->stampedElsewhere &&
                    Nanos(fresh->key.mtime) + GranularityOf(fresh->key.mtime) <= Nanos(started);
@@ -270,6 +271,13 @@ void FolderChanged(const std::string& hostDir) {
     // When the folder is gone or out of reach, nothing kept is sure.
     if (!known || k.folder->key.SameFolder(st)) k.current = false;
   }
+}
+
+void FolderChanged(const Folder& folder) {
+  std::lock_guard lock(g_foldersMutex);
+  for (Kept& k : Store().kept)
+    if (k.folder->key.dev == folder.key.dev && k.folder->key.ino == folder.key.ino)
+      k.current = false;
 }
 
 void EntryChanged(const std::string& hostPath) {
@@ -311,31 +319,39 @@ void ForgetFolders() {
   Store().pinned.clear();
 }
 
-void PinListing(const std::shared_ptr<const Folder>& listed) {
+void PinListing(std::shared_ptr<const Listing> listing) {
   std::lock_guard lock(g_foldersMutex);
   auto& pinned = Store().pinned;
+  // A new list of a path takes the place of the last one; a folder reached
+  // under two paths has a listing under each.
   for (size_t i = 0; i < pinned.size(); ++i) {
-    if (pinned[i]->key.dev == listed->key.dev && pinned[i]->key.ino == listed->key.ino) {
+    if (pinned[i]->dosFolder == listing->dosFolder) {
       pinned.erase(pinned.begin() + long(i));
       break;
     }
   }
-  pinned.push_back(listed);
+  pinned.push_back(std::move(listing));
   if (pinned.size() > kPinnedListings) pinned.erase(pinned.begin());
 }
 
-bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName) {
-  std::shared_ptr<const Folder> listed;
-  {
-    std::lock_guard lock(g_foldersMutex);
-    for (const auto& p : Store().pinned)
-      if (p->key.dev == now.key.dev && p->key.ino == now.key.ino) listed = p;
-  }
-  if (!listed || listed.get() == &now) return true;
-  const FolderEntry* shown = listed->Find(dosName);
+std::shared_ptr<const Listing> PinnedListing(const std::string& dosFolder) {
+  std::lock_guard lock(g_foldersMutex);
+  for (const auto& p : Store().pinned)
+    if (p->dosFolder == dosFolder) return p;
+  return nullptr;
+}
+
+bool IsListedFile(const Listing* listing, const Folder& now, const FolderEntry* found,
+                  std::string_view dosName) {
+  if (!listing) return true;
+  const Folder& listed = *listing->folder;
+  if (&listed == &now) return true;
+  // Another folder under the listed path is not the folder listed.
+  if (!SameLife(listed.Self(), now.Self())) return false;
+  const FolderEntry* shown = listed.Find(dosName);
   if (!shown) return true;
-  return found && now.HostName(*found) == listed->HostName(*shown) &&
-         now.Inode(*found) == listed->Inode(*shown);
+  return found && now.HostName(*found) == listed.HostName(*shown) &&
+         now.Inode(*found) == listed.Inode(*shown);
 }
 
 }  // namespace detail

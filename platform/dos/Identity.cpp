@@ -1,0 +1,246 @@
+// Acting on what the user was shown. A name a list showed stands for one
+// file in one folder: the folder listed under that DOS path, reached the way
+// it was then, and the file the list showed under the name. Another program
+// may have replaced either since, moved a folder away and put another (or a
+// symbolic link to one outside every drive) in its place, or removed the
+// file and made a new one that the file system gave the freed inode number.
+// None of those is the file listed, and an action on the name fails as it
+// does for a file that is not there.
+//
+// The checks take the looks an action makes anyway: the folder's reading
+// (one stat of it, or of the descriptor it keeps on a network drive) and
+// one stat of the entry through that descriptor. On a local disk the way
+// from the drive's root is walked again by descriptors, which costs no
+// request to any server; a network drive skips that walk.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/Internal.h"
+
+namespace dos::detail {
+
+namespace {
+
+int64_t Nanos(const timespec& t) {
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// How far apart two changes may be and still share a time stamp: whole
+// seconds show a file system that keeps no more, as in the folder readings.
+int64_t GranularityOfNs(int64_t ns) {
+  return ns % 1000000000 == 0 ? 2000000000 : 100000000;
+}
+
+// Device, inode and birth of what a descriptor stands for.
+bool IdentityOfFd(int fd, bool withBirth, Identity& out) {
+  struct statx sx;
+  const unsigned mask = STATX_INO | (withBirth ? STATX_BTIME : 0);
+  if (statx(fd, "", AT_EMPTY_PATH, mask, &sx) != 0) return false;
+  out.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  out.ino = sx.stx_ino;
+  out.bornNs = withBirth && (sx.stx_mask & STATX_BTIME)
+                   ? int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec
+                   : -1;
+  return true;
+}
+
+// The host names from a drive's root down to a folder; false when the
+// folder is not under the root by its host path.
+bool NamesBelowRoot(const std::string& root, const std::string& dir,
+                    std::vector<std::string>& names) {
+  std::string rest;
+  if (dir == root) return true;
+  if (root == "/") {
+    if (dir.empty() || dir[0] != '/') return false;
+    rest = dir.substr(1);
+  } else {
+    if (dir.size() <= root.size() || dir.compare(0, root.size(), root) != 0 ||
+        dir[root.size()] != '/')
+      return false;
+    rest = dir.substr(root.size() + 1);
+  }
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    if (end > start) names.push_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+// Descriptors that close themselves.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Whether the way to a listed folder is still the way it was: every folder
+// on it the one it was, and no symbolic link where there was none. Walked by
+// descriptors, so a folder swapped for a link while it is walked is found
+// out too.
+bool WayHolds(const std::vector<FolderStep>& way, const std::string& root) {
+  Fd at(open(root.c_str(), kStepFlags));
+  Identity id;
+  if (at.get() < 0 || !IdentityOfFd(at.get(), true, id) || !SameLife(id, way[0].id)) return false;
+  for (size_t i = 1; i < way.size(); ++i) {
+    const FolderStep& step = way[i];
+    at.Reset(openat(at.get(), step.hostName.c_str(), kStepFlags | (step.link ? 0 : O_NOFOLLOW)));
+    if (at.get() < 0 || !IdentityOfFd(at.get(), true, id) || !SameLife(id, step.id)) return false;
+  }
+  return true;
+}
+
+// Whether a file found under a listed name was there when the list was
+// made: born (or, where no birth time is kept, last changed) before it.
+// Later than the folder's own last change, on the folder's clock, is later
+// than the listing; on a local disk this machine's clock, which stamps the
+// files, tells too, a time-stamp tick to spare.
+bool BornBeforeListing(const EntryLook& look, const Folder& listed) {
+  const int64_t born = look.bornNs >= 0 ? look.bornNs : Nanos(look.own.st_ctim);
+  const int64_t folderTime = Nanos(listed.key.mtime);
+  if (listed.stampedElsewhere) return born < folderTime;
+  // A folder time ahead of the clock (set by hand) proves nothing.
+  if (born < folderTime && folderTime <= listed.readWallNs) return true;
+  return born + GranularityOfNs(born) <= listed.readWallNs;
+}
+
+}  // namespace
+
+bool SameLife(const Identity& a, const Identity& b) {
+  if (a.dev != b.dev || a.ino != b.ino) return false;
+  return a.bornNs < 0 || b.bornNs < 0 || a.bornNs == b.bornNs;
+}
+
+bool LookAtEntry(int dirFd, const std::string& hostName, bool withBirth, EntryLook& out) {
+  if (fstatat(dirFd, hostName.c_str(), &out.own, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  out.bornNs = -1;
+  struct statx sx;
+  if (withBirth &&
+      statx(dirFd, hostName.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_BTIME) && sx.stx_ino == out.own.st_ino)
+    out.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+  return true;
+}
+
+std::vector<FolderStep> WayTo(const Folder& folder, char drive) {
+  const DriveState* ds = FindDriveState(drive);
+  std::vector<std::string> names;
+  if (!ds || folder.stampedElsewhere || !NamesBelowRoot(ds->drive.hostRoot, folder.hostDir, names))
+    return {};
+  std::vector<FolderStep> way;
+  Fd at(open(ds->drive.hostRoot.c_str(), kStepFlags));
+  Identity id;
+  if (at.get() < 0 || !IdentityOfFd(at.get(), true, id)) return {};
+  way.push_back({"", id, false});
+  for (const std::string& name : names) {
+    struct stat own;
+    const bool link =
+        fstatat(at.get(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+    at.Reset(openat(at.get(), name.c_str(), kStepFlags));
+    if (at.get() < 0 || !IdentityOfFd(at.get(), true, id)) return {};
+    way.push_back({name, id, link});
+  }
+  // The folder read is the one at the end of the way, or the way says
+  // nothing of it.
+  if (!SameLife(id, folder.Self())) return {};
+  return way;
+}
+
+Result<ReachedFolder> ReachFolder(const DosPath& path, size_t count, ErrorCode notListed) {
+  DOS_TRY_ASSIGN(std::string dir, ResolveDirectory(path, count));
+  DOS_TRY_ASSIGN(std::shared_ptr<const Folder> now, ReadFolder(dir));
+  std::shared_ptr<const Listing> listing = PinnedListing(DosPathKey(path, count));
+  if (listing) {
+    if (!SameLife(listing->folder->Self(), now->Self())) return {notListed};
+    const DriveState* ds = FindDriveState(path.drive);
+    if (!listing->way.empty() && (!ds || !WayHolds(listing->way, ds->drive.hostRoot)))
+      return {notListed};
+  }
+  if (now->fd < 0) return {kTooManyOpenFiles};
+  return {kOk, {std::move(dir), std::move(now), std::move(listing)}};
+}
+
+Result<ReachedFile> ReachFile(const std::string& dosPath) {
+  const DosPath p = Expand(dosPath);
+  if (p.parts.empty()) return {kPathNotFound};
+  DOS_TRY_ASSIGN(ReachedFolder folder, ReachFolder(p, p.parts.size() - 1, kFileNotFound));
+  const std::string last = ascii::Upper(p.parts.back());
+  if (!IsValidDosName(last))
+    return {last.find_first_of("*?") != std::string::npos ? kFileNotFound : kPathNotFound};
+  const Folder& now = *folder.now;
+  const FolderEntry* e = now.Find(last);
+  const Listing* listing = folder.listing.get();
+  if (!IsListedFile(listing, now, e, last) || !e) return {kFileNotFound};
+  ReachedFile out;
+  out.hostName.assign(now.HostName(*e));
+  if (!LookAtEntry(now.fd, out.hostName, !now.stampedElsewhere, out.look)) return {kFileNotFound};
+  const FolderEntry* shown = listing ? listing->folder->Find(last) : nullptr;
+  out.listed = shown != nullptr;
+  if (shown) {
+    const Folder& listed = *listing->folder;
+    const uint64_t inode = listed.Inode(*shown);
+    if (inode != 0 && uint64_t(out.look.own.st_ino) != inode) return {kFileNotFound};
+    // In a folder unchanged since the list, the name and inode are the
+    // file's; once the folder changed, a file made since may hold both.
+    if (!(listed.key == now.key) && !BornBeforeListing(out.look, listed)) return {kFileNotFound};
+  }
+  out.folder = std::move(folder);
+  return {kOk, std::move(out)};
+}
+
+bool StillTheSame(const ReachedFile& reached, const EntryLook& now) {
+  return SameLife(reached.look.Id(), now.Id()) &&
+         (reached.look.own.st_mode & S_IFMT) == (now.own.st_mode & S_IFMT);
+}
+
+bool FollowedStat(const ReachedFile& reached, struct stat& st) {
+  if (!S_ISLNK(reached.look.own.st_mode)) {
+    st = reached.look.own;
+    return true;
+  }
+  return StatEntry(reached.Dir(), reached.hostName.c_str(), st);
+}
+
+Result<int> OpenSeen(const ReachedFile& reached, int flags, Transfer transfer) {
+  const bool link = S_ISLNK(reached.look.own.st_mode);
+  // What a link leads to, as the open will find it.
+  struct stat target = reached.look.own;
+  if (link && fstatat(reached.Dir(), reached.hostName.c_str(), &target, 0) != 0)
+    return {kFileNotFound, -1};
+  const int fd = openat(reached.Dir(), reached.hostName.c_str(), flags | (link ? 0 : O_NOFOLLOW));
+  if (fd < 0)
+    return {errno == ELOOP || errno == ENOENT ? kFileNotFound : FromErrno(errno, transfer), -1};
+  Identity opened;
+  const bool withBirth = !link && reached.look.bornNs >= 0;
+  const bool same = IdentityOfFd(fd, withBirth, opened) &&
+                    (link ? opened.dev == target.st_dev && opened.ino == target.st_ino
+                          : SameLife(opened, reached.look.Id()));
+  if (!same) {
+    close(fd);
+    return {kFileNotFound, -1};
+  }
+  return {kOk, fd};
+}
+
+}  // namespace dos::detail
