@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
@@ -30,10 +31,12 @@ int64_t Nanos(const timespec& t) {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// How far apart two changes may be and still share a time stamp: whole
-// seconds show a file system that keeps no more, as in the folder readings.
-int64_t GranularityOfNs(int64_t ns) {
-  return ns % 1000000000 == 0 ? 2000000000 : 100000000;
+// How long before a listing a file must have been born for its birth time
+// to prove it: this machine's clock moves on while the kernel stamps files
+// with the time of its last tick, and a file system that keeps whole
+// seconds (or two, as FAT does) shows it in times without nanoseconds.
+int64_t MarginOf(int64_t ns) {
+  return ns % 1000000000 == 0 ? 2000000000 : 50000000;
 }
 
 // Device, inode and birth of what a descriptor stands for.
@@ -94,6 +97,8 @@ class Fd {
 };
 
 constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// The most entries of a folder whose births a listing takes itself.
+constexpr size_t kLatelyChangedEntries = 4096;
 
 // Whether the way to a listed folder is still the way it was: every folder
 // on it the one it was, and no symbolic link where there was none. Walked by
@@ -112,17 +117,42 @@ bool WayHolds(const std::vector<FolderStep>& way, const std::string& root) {
 }
 
 // Whether a file found under a listed name was there when the list was
-// made: born (or, where no birth time is kept, last changed) before it.
-// Later than the folder's own last change, on the folder's clock, is later
-// than the listing; on a local disk this machine's clock, which stamps the
-// files, tells too, a time-stamp tick to spare.
+// made: born (or, where no birth time is kept, last changed) before it. On
+// a local disk this machine's clock stamps the files, a tick's margin to
+// spare; on a network drive the server's does, and its folder's time is
+// the only time of its clock there is.
 bool BornBeforeListing(const EntryLook& look, const Folder& listed) {
   const int64_t born = look.bornNs >= 0 ? look.bornNs : Nanos(look.own.st_ctim);
-  const int64_t folderTime = Nanos(listed.key.mtime);
-  if (listed.stampedElsewhere) return born < folderTime;
-  // A folder time ahead of the clock (set by hand) proves nothing.
-  if (born < folderTime && folderTime <= listed.readWallNs) return true;
-  return born + GranularityOfNs(born) <= listed.readWallNs;
+  if (listed.stampedElsewhere) return born < Nanos(listed.key.mtime);
+  return born + MarginOf(born) <= listed.readWallNs;
+}
+
+// Whether a folder is still as the reading found it. On a local disk a
+// stat of its descriptor tells for nothing; on a network drive the reading
+// stands for the folder for the action, as every look there has it.
+bool StillAsRead(const Folder& f) {
+  if (f.stampedElsewhere) return true;
+  struct stat st;
+  return fstat(f.fd, &st) == 0 && f.key.Unchanged(st);
+}
+
+// Whether the file a look found under a listed name, with the listed
+// inode, is the file listed. In a folder unchanged since the list it is,
+// and its birth is kept for the looks after; once the folder changed, a
+// file made since may hold both name and inode, and its birth tells.
+bool IsListedLife(const Listing& listing, const FolderEntry& shown, const Folder& now,
+                  const EntryLook& look) {
+  const Folder& listed = *listing.folder;
+  const uint32_t at = uint32_t(&shown - listed.entries.data());
+  std::lock_guard lock(listing.seenMutex);
+  const auto seen = listing.bornSeen.find(at);
+  if (listed.key == now.key && StillAsRead(now)) {
+    if (look.bornNs >= 0 && seen == listing.bornSeen.end())
+      listing.bornSeen.emplace(at, look.bornNs);
+    return seen == listing.bornSeen.end() || look.bornNs < 0 || seen->second == look.bornNs;
+  }
+  if (seen != listing.bornSeen.end() && look.bornNs >= 0) return seen->second == look.bornNs;
+  return BornBeforeListing(look, listed);
 }
 
 }  // namespace
@@ -167,6 +197,32 @@ std::vector<FolderStep> WayTo(const Folder& folder, char drive) {
   return way;
 }
 
+std::shared_ptr<const Listing> MakeListing(const DosPath& path,
+                                           const std::shared_ptr<const Folder>& folder) {
+  auto listing = std::make_shared<Listing>();
+  listing->dosFolder = DosPathKey(path, path.parts.size());
+  listing->folder = folder;
+  listing->way = WayTo(*folder, path.drive);
+  // A folder changed a moment before it was listed may hold files born too
+  // lately for their birth times to tell them from files made after the
+  // list: their births are taken now, as long as that costs little and the
+  // folder is still as read.
+  const Folder& f = *folder;
+  const int64_t changed = Nanos(f.key.mtime);
+  if (!f.stampedElsewhere && f.fd >= 0 && changed + MarginOf(changed) > f.readWallNs &&
+      f.entries.size() <= kLatelyChangedEntries && StillAsRead(f)) {
+    std::lock_guard lock(listing->seenMutex);
+    for (size_t i = 0; i < f.entries.size(); ++i) {
+      EntryLook look;
+      if (LookAtEntry(f.fd, std::string(f.HostName(f.entries[i])), true, look) &&
+          look.bornNs >= 0 && uint64_t(look.own.st_ino) == f.inodes[i])
+        listing->bornSeen.emplace(uint32_t(i), look.bornNs);
+    }
+    if (!StillAsRead(f)) listing->bornSeen.clear();
+  }
+  return listing;
+}
+
 Result<ReachedFolder> ReachFolder(const DosPath& path, size_t count, ErrorCode notListed) {
   DOS_TRY_ASSIGN(std::string dir, ResolveDirectory(path, count));
   DOS_TRY_ASSIGN(std::shared_ptr<const Folder> now, ReadFolder(dir));
@@ -198,12 +254,9 @@ Result<ReachedFile> ReachFile(const std::string& dosPath) {
   const FolderEntry* shown = listing ? listing->folder->Find(last) : nullptr;
   out.listed = shown != nullptr;
   if (shown) {
-    const Folder& listed = *listing->folder;
-    const uint64_t inode = listed.Inode(*shown);
+    const uint64_t inode = listing->folder->Inode(*shown);
     if (inode != 0 && uint64_t(out.look.own.st_ino) != inode) return {kFileNotFound};
-    // In a folder unchanged since the list, the name and inode are the
-    // file's; once the folder changed, a file made since may hold both.
-    if (!(listed.key == now.key) && !BornBeforeListing(out.look, listed)) return {kFileNotFound};
+    if (!IsListedLife(*listing, *shown, now, out.look)) return {kFileNotFound};
   }
   out.folder = std::move(folder);
   return {kOk, std::move(out)};

@@ -8,8 +8,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -318,6 +320,11 @@ struct Listing {
   std::string dosFolder;
   std::shared_ptr<const Folder> folder;
   std::vector<FolderStep> way;
+  // The birth of a listed entry (by its index in `folder`) as the first
+  // look found it while the folder was still as listed: what tells the
+  // file from one made later in its place.
+  mutable std::mutex seenMutex;
+  mutable std::unordered_map<uint32_t, int64_t> bornSeen;
 };
 // A list was made from this reading: the names it showed are what the user
 // acts on, until the folder is listed again.
@@ -385,6 +392,9 @@ bool LookAtEntry(int dirFd, const std::string& hostName, bool withBirth, EntryLo
 // The way to a folder from its drive's root as it is now, or empty where it
 // cannot be walked (a network drive, a folder outside the drive's root).
 std::vector<FolderStep> WayTo(const Folder& folder, char drive);
+// The listing of a reading made for a list of the folder at `path`.
+std::shared_ptr<const Listing> MakeListing(const DosPath& path,
+                                           const std::shared_ptr<const Folder>& folder);
 
 // The folder the first `count` parts of a path name, found as an action on
 // what the user was shown must find it: when it was listed, it is the folder

@@ -204,8 +204,7 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
   DosPath p = Expand(directory);
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size()));
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
-  PinListing(std::make_shared<const Listing>(
-      Listing{DosPathKey(p, p.parts.size()), f, WayTo(*f, p.drive)}));
+  PinListing(MakeListing(p, f));
   std::vector<Pattern> pats;
   for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
   // Sorted by the lower-case name as two big-endian numbers: the names are
