@@ -41,7 +41,7 @@ namespace {
 constexpr size_t kKeptFolders = 6;
 constexpr size_t kKeptEntries = 2000000;
 // The lists of the main window and of a dialog, with room to spare.
-constexpr size_t kPinnedListings = 4;
+constexpr size_t kPinnedListings = 6;
 
 std::mutex g_foldersMutex;
 
@@ -322,10 +322,10 @@ void ForgetFolders() {
 void PinListing(std::shared_ptr<const Listing> listing) {
   std::lock_guard lock(g_foldersMutex);
   auto& pinned = Store().pinned;
-  // A new list of a path takes the place of the last one; a folder reached
-  // under two paths has a listing under each.
+  // A new list of a path takes the place of the last one of its kind; a
+  // folder reached under two paths has a listing under each.
   for (size_t i = 0; i < pinned.size(); ++i) {
-    if (pinned[i]->dosFolder == listing->dosFolder) {
+    if (pinned[i]->dosFolder == listing->dosFolder && pinned[i]->shape == listing->shape) {
       pinned.erase(pinned.begin() + long(i));
       break;
     }
@@ -334,24 +334,27 @@ void PinListing(std::shared_ptr<const Listing> listing) {
   if (pinned.size() > kPinnedListings) pinned.erase(pinned.begin());
 }
 
-std::shared_ptr<const Listing> PinnedListing(const std::string& dosFolder) {
+Listings PinnedListings(const std::string& dosFolder) {
   std::lock_guard lock(g_foldersMutex);
+  Listings out;
   for (const auto& p : Store().pinned)
-    if (p->dosFolder == dosFolder) return p;
-  return nullptr;
+    if (p->dosFolder == dosFolder) out.push_back(p);
+  return out;
 }
 
-bool IsListedFile(const Listing* listing, const Folder& now, const FolderEntry* found,
+bool IsListedFile(const Listings& listings, const Folder& now, const FolderEntry* found,
                   std::string_view dosName) {
-  if (!listing) return true;
-  const Folder& listed = *listing->folder;
-  if (&listed == &now) return true;
-  // Another folder under the listed path is not the folder listed.
-  if (!SameLife(listed.Self(), now.Self())) return false;
-  const FolderEntry* shown = listed.Find(dosName);
-  if (!shown) return true;
-  return found && now.HostName(*found) == listed.HostName(*shown) &&
-         now.Inode(*found) == listed.Inode(*shown);
+  for (const auto& listing : listings) {
+    const Folder& listed = *listing->folder;
+    const FolderEntry* shown = listed.Find(dosName);
+    if (!shown || !listing->Shows(*shown) || &listed == &now) continue;
+    // Another folder under the listed path is not the folder listed.
+    if (!SameLife(listed.Self(), now.Self())) return false;
+    if (!found || now.HostName(*found) != listed.HostName(*shown) ||
+        now.Inode(*found) != listed.Inode(*shown))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace detail

@@ -197,11 +197,14 @@ std::vector<FolderStep> WayTo(const Folder& folder, char drive) {
   return way;
 }
 
-std::shared_ptr<const Listing> MakeListing(const DosPath& path,
-                                           const std::shared_ptr<const Folder>& folder) {
+std::shared_ptr<const Listing> MakeListing(const DosPath& path, std::string shape,
+                                           const std::shared_ptr<const Folder>& folder,
+                                           std::vector<bool> shown) {
   auto listing = std::make_shared<Listing>();
   listing->dosFolder = DosPathKey(path, path.parts.size());
+  listing->shape = std::move(shape);
   listing->folder = folder;
+  listing->shown = std::move(shown);
   listing->way = WayTo(*folder, path.drive);
   // A folder changed a moment before it was listed may hold files born too
   // lately for their birth times to tell them from files made after the
@@ -213,6 +216,7 @@ std::shared_ptr<const Listing> MakeListing(const DosPath& path,
       f.entries.size() <= kLatelyChangedEntries && StillAsRead(f)) {
     std::lock_guard lock(listing->seenMutex);
     for (size_t i = 0; i < f.entries.size(); ++i) {
+      if (!listing->shown[i]) continue;
       EntryLook look;
       if (LookAtEntry(f.fd, std::string(f.HostName(f.entries[i])), true, look) &&
           look.bornNs >= 0 && uint64_t(look.own.st_ino) == f.inodes[i])
@@ -226,15 +230,15 @@ std::shared_ptr<const Listing> MakeListing(const DosPath& path,
 Result<ReachedFolder> ReachFolder(const DosPath& path, size_t count, ErrorCode notListed) {
   DOS_TRY_ASSIGN(std::string dir, ResolveDirectory(path, count));
   DOS_TRY_ASSIGN(std::shared_ptr<const Folder> now, ReadFolder(dir));
-  std::shared_ptr<const Listing> listing = PinnedListing(DosPathKey(path, count));
-  if (listing) {
+  Listings listings = PinnedListings(DosPathKey(path, count));
+  const DriveState* ds = FindDriveState(path.drive);
+  for (const auto& listing : listings) {
     if (!SameLife(listing->folder->Self(), now->Self())) return {notListed};
-    const DriveState* ds = FindDriveState(path.drive);
     if (!listing->way.empty() && (!ds || !WayHolds(listing->way, ds->drive.hostRoot)))
       return {notListed};
   }
   if (now->fd < 0) return {kTooManyOpenFiles};
-  return {kOk, {std::move(dir), std::move(now), std::move(listing)}};
+  return {kOk, {std::move(dir), std::move(now), std::move(listings)}};
 }
 
 Result<ReachedFile> ReachFile(const std::string& dosPath) {
@@ -246,14 +250,14 @@ Result<ReachedFile> ReachFile(const std::string& dosPath) {
     return {last.find_first_of("*?") != std::string::npos ? kFileNotFound : kPathNotFound};
   const Folder& now = *folder.now;
   const FolderEntry* e = now.Find(last);
-  const Listing* listing = folder.listing.get();
-  if (!IsListedFile(listing, now, e, last) || !e) return {kFileNotFound};
+  if (!IsListedFile(folder.listings, now, e, last) || !e) return {kFileNotFound};
   ReachedFile out;
   out.hostName.assign(now.HostName(*e));
   if (!LookAtEntry(now.fd, out.hostName, !now.stampedElsewhere, out.look)) return {kFileNotFound};
-  const FolderEntry* shown = listing ? listing->folder->Find(last) : nullptr;
-  out.listed = shown != nullptr;
-  if (shown) {
+  for (const auto& listing : folder.listings) {
+    const FolderEntry* shown = listing->folder->Find(last);
+    if (!shown || !listing->Shows(*shown)) continue;
+    out.listed = true;
     const uint64_t inode = listing->folder->Inode(*shown);
     if (inode != 0 && uint64_t(out.look.own.st_ino) != inode) return {kFileNotFound};
     if (!IsListedLife(*listing, *shown, now, out.look)) return {kFileNotFound};

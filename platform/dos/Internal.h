@@ -313,12 +313,20 @@ struct FolderStep {
   bool link = false;
 };
 // A list the user was shown: the DOS path of the folder it showed
-// (DosPathKey), the reading it was made from, and the way to that folder
-// from the drive's root (empty on a network drive, where each step would
-// cost a round trip).
+// (DosPathKey), what kind of list it was (its patterns and attributes: a
+// window's file list and its folder list are two lists of one folder), the
+// reading it was made from, which of the reading's entries it showed, and
+// the way to that folder from the drive's root (empty on a network drive,
+// where each step would cost a round trip).
 struct Listing {
   std::string dosFolder;
+  std::string shape;
   std::shared_ptr<const Folder> folder;
+  std::vector<bool> shown;
+  std::vector<FolderEntry>::size_type Index(const FolderEntry& e) const {
+    return size_t(&e - folder->entries.data());
+  }
+  bool Shows(const FolderEntry& e) const { return shown[Index(e)]; }
   std::vector<FolderStep> way;
   // The birth of a listed entry (by its index in `folder`) as the first
   // look found it while the folder was still as listed: what tells the
@@ -326,16 +334,17 @@ struct Listing {
   mutable std::mutex seenMutex;
   mutable std::unordered_map<uint32_t, int64_t> bornSeen;
 };
+using Listings = std::vector<std::shared_ptr<const Listing>>;
 // A list was made from this reading: the names it showed are what the user
-// acts on, until the folder is listed again.
+// acts on, until a list of its kind is made of the folder again.
 void PinListing(std::shared_ptr<const Listing> listing);
-// The last list made of the folder at a DOS path (DosPathKey), or nullptr.
-std::shared_ptr<const Listing> PinnedListing(const std::string& dosFolder);
+// The lists held of the folder at a DOS path (DosPathKey): the last of each
+// kind.
+Listings PinnedListings(const std::string& dosFolder);
 // Whether `found`, the entry answering to `dosName` in the folder's reading
-// `now`, is the host file `listing` showed under that name (same folder,
-// same host name and inode). True where there is no listing or the name was
-// not listed; false where the folder is not the one listed.
-bool IsListedFile(const Listing* listing, const Folder& now, const FolderEntry* found,
+// `now`, is the host file each of `listings` that showed the name showed
+// under it (the same folder, host name and inode). True where none did.
+bool IsListedFile(const Listings& listings, const Folder& now, const FolderEntry* found,
                   std::string_view dosName);
 // Attributes of one entry of a directory (AT_FDCWD for a whole path),
 // following symbolic links; a dangling link is a system entry, reported as
@@ -392,9 +401,11 @@ bool LookAtEntry(int dirFd, const std::string& hostName, bool withBirth, EntryLo
 // The way to a folder from its drive's root as it is now, or empty where it
 // cannot be walked (a network drive, a folder outside the drive's root).
 std::vector<FolderStep> WayTo(const Folder& folder, char drive);
-// The listing of a reading made for a list of the folder at `path`.
-std::shared_ptr<const Listing> MakeListing(const DosPath& path,
-                                           const std::shared_ptr<const Folder>& folder);
+// The listing of a list of the folder at `path`, of a kind (`shape`), made
+// from a reading, that showed the entries `shown` marks.
+std::shared_ptr<const Listing> MakeListing(const DosPath& path, std::string shape,
+                                           const std::shared_ptr<const Folder>& folder,
+                                           std::vector<bool> shown);
 
 // The folder the first `count` parts of a path name, found as an action on
 // what the user was shown must find it: when it was listed, it is the folder
@@ -405,7 +416,7 @@ std::shared_ptr<const Listing> MakeListing(const DosPath& path,
 struct ReachedFolder {
   std::string hostDir;
   std::shared_ptr<const Folder> now;
-  std::shared_ptr<const Listing> listing;  // nullptr where it was not listed
+  Listings listings;  // empty where it was not listed
 };
 Result<ReachedFolder> ReachFolder(const DosPath& path, size_t count, ErrorCode notListed);
 // The file a path names, found as ReachFolder finds its folder and checked

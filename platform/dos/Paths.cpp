@@ -67,7 +67,7 @@ Result<std::string> FindInHostDir(const std::string& hostDir, const std::string&
   // A name the user was shown reaches the file it was shown for, or none:
   // another file that took the name since is never acted on.
   if (listed == Listed::kMustMatch && !dosFolder.empty() &&
-      !IsListedFile(PinnedListing(dosFolder).get(), *f, e, dosName))
+      !IsListedFile(PinnedListings(dosFolder), *f, e, dosName))
     return {kFileNotFound};
   if (!e) return {kFileNotFound};
   return {kOk, std::string(f->HostName(*e))};
@@ -326,10 +326,12 @@ Result<OpenedFile> OpenForReading(const std::string& dosPath) {
   // with it the file's birth.
   if (std::string dir; LastResolved(p, p.parts.size() - 1, dir)) {
     const std::shared_ptr<const Folder> f = LastReadingAt(dir);
-    const std::shared_ptr<const Listing> listing = PinnedListing(DosPathKey(p, p.parts.size() - 1));
+    const Listings listings = PinnedListings(DosPathKey(p, p.parts.size() - 1));
     const FolderEntry* e = f && f->fd >= 0 && f->stampedElsewhere ? f->Find(last) : nullptr;
-    if (e && listing && SameLife(listing->folder->Self(), f->Self()) &&
-        IsListedFile(listing.get(), *f, e, last) && f->Inode(*e) != 0) {
+    bool listedHere = !listings.empty();
+    for (const auto& listing : listings)
+      listedHere = listedHere && SameLife(listing->folder->Self(), f->Self());
+    if (e && listedHere && IsListedFile(listings, *f, e, last) && f->Inode(*e) != 0) {
       Result<OpenedFile> opened = OpenEntry(*f, *e, f->Inode(*e));
       if (opened.ok()) return opened;
     }

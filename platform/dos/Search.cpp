@@ -204,7 +204,7 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
   DosPath p = Expand(directory);
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size()));
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
-  PinListing(MakeListing(p, f));
+
   std::vector<Pattern> pats;
   for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
   // Sorted by the lower-case name as two big-endian numbers: the names are
@@ -237,6 +237,13 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
   });
+  // What the list shows is what the user acts on: the names it showed, in
+  // the folder it showed them in.
+  std::vector<bool> shown(f->entries.size());
+  for (const Key& k : keys) shown[k.index] = true;
+  std::string shape = std::to_string(mask) + "/" + std::to_string(required);
+  for (const std::string& s : patterns) shape += "/" + s;
+  PinListing(MakeListing(p, std::move(shape), f, std::move(shown)));
   std::vector<std::string> names;
   names.reserve(keys.size());
   for (const Key& k : keys) {

@@ -248,7 +248,7 @@ namespace {
 // under one of its names is never acted on.
 TEST(FolderListings, TheListShownLastIsHeldWhenMoreFoldersAreListed) {
   TempDrives drives;
-  const std::vector<std::string> folders{"a", "b", "c", "d", "e", "f"};
+  const std::vector<std::string> folders{"a", "b", "c", "d", "e", "f", "g", "h"};
   for (const std::string& f : folders) drives.WriteFile("c/" + f + "/ding.wav", "listed");
   for (const std::string& f : folders) {
     const dos::Result<std::vector<std::string>> listed = dos::ListNames("C:\\" + f, {"*.*"}, 0, 0);
@@ -260,7 +260,7 @@ TEST(FolderListings, TheListShownLastIsHeldWhenMoreFoldersAreListed) {
         rename(drives.Host("c/" + f + "/new").c_str(), drives.Host("c/" + f + "/ding.wav").c_str()),
         0);
   }
-  for (const char* f : {"f", "e"}) {
+  for (const char* f : {"h", "g"}) {
     SCOPED_TRACE(f);
     EXPECT_EQ(dos::DeleteEntry(std::string("C:\\") + f + "\\DING.WAV"), dos::kFileNotFound);
     EXPECT_EQ(drives.ReadFile(std::string("c/") + f + "/ding.wav"), "newcomer");

@@ -295,6 +295,22 @@ TEST(ListedIdentity, ListedAgainTheNameIsTheNewFiles) {
   EXPECT_EQ(t.world.ReadFile(std::string("c/old-drums/") + kListed), "listed");
 }
 
+// A window's file list and its folder list of one path are two lists: a
+// folder list made of the new folder does not make the names the file list
+// showed the new folder's.
+TEST(ListedIdentity, AFolderListOfTheNewFolderLeavesTheFileListsNamesTheirs) {
+  DrumsWorld t;
+  ASSERT_EQ(t.List().size(), 2u);
+  t.NewDrumsFolder();
+  ASSERT_TRUE(
+      dos::ListNames("C:\\SOUNDS\\DRUMS", {"*.*"}, dos::faDirectory, dos::faDirectory).ok());
+  const std::map<std::string, std::string> before = Snapshot(t.world.Root());
+  EXPECT_EQ(dos::DeleteEntry("C:\\SOUNDS\\DRUMS\\" + t.alias), dos::kFileNotFound);
+  EXPECT_EQ(Closed(dos::CreateCopyReplacement("C:\\SOUNDS\\DRUMS\\" + t.alias, "C:\\")),
+            dos::kFileNotFound);
+  EXPECT_EQ(Snapshot(t.world.Root()), before);
+}
+
 // A destination folder shown in a list and then swapped for a link to a
 // folder outside every drive: nothing is made there.
 TEST(ListedIdentity, ADestinationSwappedForALinkIsNotWritten) {
