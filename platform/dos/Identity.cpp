@@ -163,12 +163,29 @@ bool SameLife(const Identity& a, const Identity& b) {
 }
 
 bool LookAtEntry(int dirFd, const std::string& hostName, bool withBirth, EntryLook& out) {
-  if (fstatat(dirFd, hostName.c_str(), &out.own, AT_SYMLINK_NOFOLLOW) != 0) return false;
   out.bornNs = -1;
+  if (!withBirth) return fstatat(dirFd, hostName.c_str(), &out.own, AT_SYMLINK_NOFOLLOW) == 0;
+  // One call for the entry and its birth.
   struct statx sx;
-  if (withBirth &&
-      statx(dirFd, hostName.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) == 0 &&
-      (sx.stx_mask & STATX_BTIME) && sx.stx_ino == out.own.st_ino)
+  if (statx(dirFd, hostName.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) !=
+      0)
+    return false;
+  struct stat& st = out.own;
+  st = {};
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = sx.stx_ino;
+  st.st_mode = sx.stx_mode;
+  st.st_nlink = sx.stx_nlink;
+  st.st_uid = sx.stx_uid;
+  st.st_gid = sx.stx_gid;
+  st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  st.st_size = off_t(sx.stx_size);
+  st.st_blksize = blksize_t(sx.stx_blksize);
+  st.st_blocks = blkcnt_t(sx.stx_blocks);
+  st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
+  st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+  st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+  if (sx.stx_mask & STATX_BTIME)
     out.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
   return true;
 }
