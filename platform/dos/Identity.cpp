@@ -116,13 +116,20 @@ bool WayHolds(const std::vector<FolderStep>& way, const std::string& root) {
   return true;
 }
 
+// What tells one life of an inode from the next: its birth time, or where
+// the look has none its change time, which a new file's making moves past
+// every time the inode had before.
+int64_t GenerationOf(const EntryLook& look) {
+  return look.bornNs >= 0 ? look.bornNs : Nanos(look.own.st_ctim);
+}
+
 // Whether a file found under a listed name was there when the list was
 // made: born (or, where no birth time is kept, last changed) before it. On
 // a local disk this machine's clock stamps the files, a tick's margin to
 // spare; on a network drive the server's does, and its folder's time is
 // the only time of its clock there is.
 bool BornBeforeListing(const EntryLook& look, const Folder& listed) {
-  const int64_t born = look.bornNs >= 0 ? look.bornNs : Nanos(look.own.st_ctim);
+  const int64_t born = GenerationOf(look);
   if (listed.stampedElsewhere) return born < Nanos(listed.key.mtime);
   return born + MarginOf(born) <= listed.readWallNs;
 }
@@ -137,21 +144,30 @@ bool StillAsRead(const Folder& f) {
 }
 
 // Whether the file a look found under a listed name, with the listed
-// inode, is the file listed. In a folder unchanged since the list it is,
-// and its birth is kept for the looks after; once the folder changed, a
-// file made since may hold both name and inode, and its birth tells.
+// inode, is the file listed. In a folder unchanged since the list it is
+// (nothing was made or removed there), and what tells its life is kept for
+// the looks after: its birth, or its change time as last seen. Once the
+// folder changed, a file made since may hold both name and inode: the
+// birth kept must be the file's, or the change time kept still its own, or
+// else the file must be born before the list.
 bool IsListedLife(const Listing& listing, const FolderEntry& shown, const Folder& now,
                   const EntryLook& look) {
   const Folder& listed = *listing.folder;
   const uint32_t at = uint32_t(&shown - listed.entries.data());
+  const int64_t generation = GenerationOf(look);
   std::lock_guard lock(listing.seenMutex);
   const auto seen = listing.bornSeen.find(at);
   if (listed.key == now.key && StillAsRead(now)) {
-    if (look.bornNs >= 0 && seen == listing.bornSeen.end())
-      listing.bornSeen.emplace(at, look.bornNs);
-    return seen == listing.bornSeen.end() || look.bornNs < 0 || seen->second == look.bornNs;
+    if (seen == listing.bornSeen.end()) {
+      listing.bornSeen.emplace(at, generation);
+      return true;
+    }
+    if (look.bornNs >= 0) return seen->second == generation;
+    seen->second = generation;
+    return true;
   }
-  if (seen != listing.bornSeen.end() && look.bornNs >= 0) return seen->second == look.bornNs;
+  if (seen != listing.bornSeen.end() && seen->second == generation) return true;
+  if (seen != listing.bornSeen.end() && look.bornNs >= 0) return false;
   return BornBeforeListing(look, listed);
 }
 

@@ -328,9 +328,10 @@ struct Listing {
   }
   bool Shows(const FolderEntry& e) const { return shown[Index(e)]; }
   std::vector<FolderStep> way;
-  // The birth of a listed entry (by its index in `folder`) as the first
-  // look found it while the folder was still as listed: what tells the
-  // file from one made later in its place.
+  // What tells the life of a listed entry (by its index in `folder`) as
+  // looks found it while the folder was still as listed: its birth, or
+  // where none is known its change time as last seen. It tells the file
+  // from one made later in its place.
   mutable std::mutex seenMutex;
   mutable std::unordered_map<uint32_t, int64_t> bornSeen;
 };
