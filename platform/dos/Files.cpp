@@ -386,6 +386,7 @@ Result<Occupant> CheckReplaced(int dirFd, const std::string& name, TargetLink li
 // entry's, or "" for none).
 struct Placement {
   int dirFd = -1;
+  bool withBirth = false;  // a local disk: looks there take the birth time too
   std::string dir;
   std::string target;
   std::string replaced;
@@ -456,7 +457,7 @@ Result<int> BeginReplacement(Placement place, TargetLink links) {
   // What is replaced is what was checked: a file put in its place meanwhile
   // is kept, and the commit fails.
   if (!place.replaced.empty() &&
-      !LookAtEntry(dirFd, NameIn(place.replaced), true, r.replacedSeen)) {
+      !LookAtEntry(dirFd, NameIn(place.replaced), place.withBirth, r.replacedSeen)) {
     close(dirFd);
     return {kAccessDenied, -1};
   }
@@ -495,7 +496,8 @@ Result<int> CreateReplacement(const std::string& path, TargetLink links) {
   DOS_TRY_ASSIGN(const ReachedTarget named, ReachTarget(path), -1);
   // Whatever stands at the host name is what the new file replaces.
   const std::string host = named.HostPath();
-  return BeginReplacement({named.Dir(), named.folder.hostDir, host, host}, links);
+  return BeginReplacement(
+      {named.Dir(), !named.folder.now->stampedElsewhere, named.folder.hostDir, host, host}, links);
 }
 
 Result<int> CreateCopyReplacement(const std::string& source, const std::string& folder) {
@@ -512,6 +514,7 @@ Result<int> CreateCopyReplacement(const std::string& source, const std::string& 
   DOS_TRY_ASSIGN(const ReachedTarget answering, ReachTarget(into + sourceDos), -1);
   Placement place;
   place.dirFd = answering.Dir();
+  place.withBirth = !answering.folder.now->stampedElsewhere;
   place.dir = answering.folder.hostDir;
   place.target = JoinHost(place.dir, sourceName);
   // An entry of the source's own host name is the one replaced (on a file
