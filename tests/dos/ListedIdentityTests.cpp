@@ -400,6 +400,24 @@ TEST(ChangeWhileActing, TheCommandFailsAndLeavesTheNewcomer) {
   }
 }
 
+// A move to another drive is a copy and then a delete of its source. A
+// file another program puts under the source's name while the copy is
+// being named is never the source the delete removes.
+TEST(ChangeWhileActing, AMovesDeleteLeavesAFileThatTookTheSourcesName) {
+  ChangeWhileActing t;
+  t.world.MakeDir("d");
+  ASSERT_EQ(t.List().size(), 2u);
+  const std::string source = "C:\\SOUNDS\\DRUMS\\" + t.alias;
+  const dos::Result<int> copy = dos::CreateCopyReplacement(source, "C:\\");
+  ASSERT_TRUE(copy.ok());
+  ASSERT_EQ(write(copy.value, "listed", 6), 6);
+  t.OnceBeforeActing([&] { t.NewcomerOverTheListedFile(); });
+  ASSERT_EQ(dos::CommitReplacement(copy.value), dos::kOk);
+  EXPECT_EQ(dos::DeleteEntry(source), dos::kFileNotFound);
+  EXPECT_EQ(t.world.ReadFile(std::string("c/sounds/drums/") + kListed), "newcomer");
+  EXPECT_EQ(t.world.ReadFile(std::string("c/") + kListed), "listed");
+}
+
 // A copy's destination entry replaced after the copy began is kept, and
 // the copy fails: it replaces the file it was told of or none.
 TEST(ChangeWhileActing, AReplacementKeepsAFileThatTookTheTargetsPlace) {
