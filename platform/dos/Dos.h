@@ -218,8 +218,13 @@ std::string DirectoryPart(const std::string& path);
 std::string DosPathOfHostPath(const std::string& hostPath);
 
 // Host path of an existing entry named by a DOS path (any case, aliases
-// understood). A name the folder's last listing showed reaches the file it
-// showed or nothing: when another file answers to it now, kFileNotFound.
+// understood). A name a list showed reaches the file it showed, in the
+// folder it showed, or nothing: when the folder under that path is another
+// one, or is reached through a symbolic link that was not there, or when
+// another file answers to the name now (another host name or inode, or a
+// file born after the list with the listed inode), kFileNotFound. The file
+// routines below find what they act on the same way, and act through the
+// folder they looked at, on the file they looked at.
 // Fails with kFileNotFound / kPathNotFound / kDriveNotReady / kInvalidDrive.
 Result<std::string> ResolveExisting(const std::string& dosPath);
 // Opens an existing regular file named by a DOS path for reading, as a
@@ -389,6 +394,11 @@ void ForceNamedReplacements(bool on);
 // The clock the trust rule reads (the real one when empty); drops every
 // snapshot.
 void SetFolderClock(std::function<timespec()> clock);
+// Called by the file routines (delete, rename, open, create, a
+// replacement's commit) once they have looked at what they act on and
+// before they act, so that a test can change the world in between; empty:
+// nothing is called.
+void SetBeforeActing(std::function<void()> hook);
 // The monotonic clock (ns) that times a provisional reading's confirmation
 // (the real one when empty); drops every snapshot.
 void SetMonotonicClock(std::function<int64_t()> clock);

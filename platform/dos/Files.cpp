@@ -9,10 +9,12 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,6 +24,9 @@
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
+#endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
 #endif
 
 namespace dos {
@@ -42,9 +47,19 @@ struct OpenRecord {
   std::string targetPath;
   std::string replacedPath;
   TargetLink links = TargetLink::kWriteThrough;
+  // The folder it is made in (the replacement's own descriptor), and the
+  // entry it takes the place of as it was when it began.
+  int dirFd = -1;
+  EntryLook replacedSeen;
 };
 
 bool g_forceNamedReplacements = false;
+std::function<void()> g_beforeActing;
+
+// Where a test changes the world between a routine's look and its act.
+void BeforeActing() {
+  if (g_beforeActing) g_beforeActing();
+}
 
 std::mutex g_filesMutex;
 std::unordered_map<int, OpenRecord>& OpenFiles() {
@@ -75,10 +90,11 @@ struct Occupant {
   struct stat st {};
 };
 
-// Whether a file may be created over (truncated or replaced) at a host path.
-Result<Occupant> CheckCreateTarget(const std::string& host) {
+// Whether a file may be created over (truncated or replaced) at an entry
+// of a folder.
+Result<Occupant> CheckCreateTargetAt(int dirFd, const std::string& name) {
   Occupant o;
-  if (stat(host.c_str(), &o.st) == 0) {
+  if (fstatat(dirFd, name.c_str(), &o.st, 0) == 0) {
     o.exists = true;
     if (S_ISDIR(o.st.st_mode) || IsReadOnly(o.st)) return {kAccessDenied};
     std::lock_guard<std::mutex> lock(g_filesMutex);
@@ -88,36 +104,44 @@ Result<Occupant> CheckCreateTarget(const std::string& host) {
   if (errno != ENOENT) return {FromErrno(errno)};
   struct stat lst;
   // A dangling link would create its target somewhere outside the drive.
-  if (lstat(host.c_str(), &lst) == 0) return {kAccessDenied};
+  if (fstatat(dirFd, name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0) return {kAccessDenied};
   return {kOk, o};
 }
 
 // Gives an unnamed file a hidden sibling's name; "" when none could be made.
 // The file is locked already, so no cleanup takes the sibling for a dead
 // writer's.
-std::string LinkHidden(int fd, const std::string& dir, const std::string& targetName) {
+std::string LinkHidden(int fd, int dirFd, const std::string& dir, const std::string& targetName) {
   const std::string proc = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = JoinHost(dir, NewReplacementSiblingName(targetName));
+    const std::string name = NewReplacementSiblingName(targetName);
     // linkat never replaces: a name taken meanwhile makes it try another.
-    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (linkat(AT_FDCWD, proc.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return JoinHost(dir, name);
     if (errno != EEXIST) return "";
   }
   return "";
 }
 
-// Writes the name of a directory to the medium, so that a rename or link in
-// it survives a crash.
-void FlushDirectory(const std::string& dir) {
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  fsync(dfd);
-  close(dfd);
-}
-
 std::string DirectoryOfHost(const std::string& host) {
   const size_t slash = host.rfind('/');
   return host.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NameIn(const std::string& host) {
+  return host.substr(host.rfind('/') + 1);
+}
+
+// Drops what a replacement that is not committed leaves: its sibling, which
+// goes while its lock is held, and its folder's descriptor.
+void DropSibling(OpenRecord& r) {
+  if (!r.tempPath.empty() && r.dirFd >= 0) {
+    unlinkat(r.dirFd, NameIn(r.tempPath).c_str(), 0);
+    EntryChanged(r.tempPath);
+  }
+  r.tempPath.clear();
+  if (r.dirFd >= 0) close(r.dirFd);
+  r.dirFd = -1;
 }
 
 void Track(int fd, OpenRecord r) {
@@ -143,9 +167,13 @@ using namespace detail;
 Result<int> OpenFile(const std::string& path, int mode) {
   const int access = mode & 0x03;
   if (access == 0x03) return {kInvalidAccessCode, -1};
-  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path), -1);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return {FromErrno(errno), -1};
+  if (Expand(path).parts.empty()) {
+    DOS_TRY(ResolveExisting(path), -1);
+    return {kAccessDenied, -1};
+  }
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(path), -1);
+  if (!FollowedStat(file, st) || S_ISLNK(st.st_mode)) return {kFileNotFound, -1};
   if (S_ISDIR(st.st_mode)) return {kAccessDenied, -1};
   const bool writer = access != kRead;
   if (writer && IsReadOnly(st)) return {kAccessDenied, -1};
@@ -153,9 +181,16 @@ Result<int> OpenFile(const std::string& path, int mode) {
   std::lock_guard<std::mutex> lock(g_filesMutex);
   if (writer && HeldLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
   if (denyWrite && WrittenLocked(st.st_dev, st.st_ino)) return {kAccessDenied, -1};
-  int flags = (access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR) | O_CLOEXEC;
-  int got = open(host.c_str(), flags);
-  if (got < 0) return {FromErrno(errno), -1};
+  // Opened through the folder looked at, and only if it is the file looked
+  // at: never one that took its name meanwhile, nor what a link put in its
+  // place leads to. Without waiting on a pipe.
+  const int flags = (access == kRead    ? O_RDONLY
+                     : access == kWrite ? O_WRONLY
+                                        : O_RDWR) |
+                    O_CLOEXEC | O_NONBLOCK;
+  BeforeActing();
+  DOS_TRY_ASSIGN(const int got, OpenSeen(file, flags, Transfer::kWrite), -1);
+  fcntl(got, F_SETFL, fcntl(got, F_GETFL) & ~O_NONBLOCK);
   OpenRecord r;
   r.writer = writer;
   r.denyWrite = denyWrite;
@@ -164,14 +199,25 @@ Result<int> OpenFile(const std::string& path, int mode) {
 }
 
 Result<int> CreateFile(const std::string& path) {
-  DOS_TRY_ASSIGN(const CreateTarget named, ResolveForCreate(path), -1);
-  const std::string& host = named.hostPath;
-  DOS_TRY_ASSIGN(const Occupant target, CheckCreateTarget(host), -1);
+  DOS_TRY_ASSIGN(const ReachedTarget named, ReachTarget(path), -1);
+  const int dir = named.Dir();
+  DOS_TRY_ASSIGN(const Occupant target, CheckCreateTargetAt(dir, named.hostName), -1);
   std::lock_guard<std::mutex> lock(g_filesMutex);
   if (target.exists && HeldLocked(target.st.st_dev, target.st.st_ino)) return {kAccessDenied, -1};
-  int got = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (got < 0) return {FromErrno(errno), -1};
-  if (!target.exists) EntryChanged(host);
+  // A file that appeared meanwhile is never made anew, and one there is
+  // only truncated if it is still the one checked.
+  const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | (target.exists ? O_TRUNC : O_CREAT | O_EXCL);
+  BeforeActing();
+  const int got = openat(dir, named.hostName.c_str(), flags, 0666);
+  if (got < 0) return {errno == EEXIST ? kAccessDenied : FromErrno(errno), -1};
+  struct stat opened;
+  if (target.exists && (fstat(got, &opened) != 0 || opened.st_dev != target.st.st_dev ||
+                        opened.st_ino != target.st.st_ino)) {
+    close(got);
+    return {kAccessDenied, -1};
+  }
+  fcntl(got, F_SETFL, fcntl(got, F_GETFL) & ~O_NONBLOCK);
+  if (!target.exists) EntryChanged(named.HostPath());
   OpenRecord r;
   r.writer = true;
   Track(got, std::move(r));
@@ -185,12 +231,9 @@ ErrorCode CloseFile(int fd) {
     if (it != OpenFiles().end() && it->second.replacement) {
       // Closing a replacement without committing it leaves the target as it
       // was; its sibling goes while its lock is held.
-      std::string temp = it->second.tempPath;
+      OpenRecord r = std::move(it->second);
       OpenFiles().erase(it);
-      if (!temp.empty()) {
-        unlink(temp.c_str());
-        EntryChanged(temp);
-      }
+      DropSibling(r);
       close(fd);
       return kOk;
     }
@@ -209,15 +252,85 @@ bool IsHeldAgainstWriters(const std::string& hostPath) {
 
 namespace {
 
-// rename(2) that never replaces, for file systems without RENAME_NOREPLACE.
-[[nodiscard]] ErrorCode RenameNoReplaceFallback(const std::string& from, const std::string& to,
-                                                bool isDir) {
-  if (!isDir) {
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) != 0) {
-        int err = errno;
-        unlink(to.c_str());
-        return FromErrno(err);
+bool NoReplaceUnsupported(int err) {
+  return err == EINVAL || err == ENOSYS || err == ENOTSUP;
+}
+
+// A name of a folder no other program uses: where a file waits while it is
+// told whether it is the file an action means. Hidden, within a host name's
+// 255 bytes, and not the shape of a replacement's sibling, so that no
+// cleanup takes it.
+std::string PrivateName(const std::string& name) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[8];
+  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+    for (unsigned char& c : random) c = static_cast<unsigned char>(rand());
+  std::string out = "." + name.substr(0, 200) + "~";
+  for (unsigned char c : random) out += kChars[c % (sizeof kChars - 1)];
+  return out + ".pending";
+}
+
+// Moves an entry of a folder to a private name of the same folder: the entry
+// the name holds at that instant, whatever it is. The private name, or ""
+// with errno set.
+std::string SetAside(int dirFd, const std::string& name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string aside = PrivateName(name);
+    if (renameat2(dirFd, name.c_str(), dirFd, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (!NoReplaceUnsupported(errno)) return "";
+    // A private name of eight random characters is free.
+    if (renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) return aside;
+    return "";
+  }
+  errno = EEXIST;
+  return "";
+}
+
+// Gives an entry set aside its name again, where the name is still free;
+// else it keeps the private name rather than take another file's place.
+void PutBack(int dirFd, const std::string& aside, const std::string& name) {
+  if (renameat2(dirFd, aside.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (!NoReplaceUnsupported(errno)) return;
+  if (linkat(dirFd, aside.c_str(), dirFd, name.c_str(), 0) == 0) unlinkat(dirFd, aside.c_str(), 0);
+}
+
+// Removes the entry `name` of a folder only if it is the entry `seen` found.
+// POSIX removes names, not files: the entry is first moved to a private
+// name, and what moved is looked at there; it is removed when it is the
+// file seen, and put back otherwise (kFileNotFound).
+[[nodiscard]] ErrorCode RemoveIfSeen(int dirFd, const std::string& name, const EntryLook& seen,
+                                     bool withBirth) {
+  const std::string aside = SetAside(dirFd, name);
+  if (aside.empty()) return errno == ENOENT ? kFileNotFound : FromErrno(errno);
+  EntryLook moved;
+  const bool same = LookAtEntry(dirFd, aside, withBirth, moved) &&
+                    SameLife(moved.Id(), seen.Id()) &&
+                    (moved.own.st_mode & S_IFMT) == (seen.own.st_mode & S_IFMT);
+  if (!same) {
+    PutBack(dirFd, aside, name);
+    return kFileNotFound;
+  }
+  if (unlinkat(dirFd, aside.c_str(), 0) != 0) {
+    const int err = errno;
+    PutBack(dirFd, aside, name);
+    return FromErrno(err);
+  }
+  return kOk;
+}
+
+// renameat2 that never replaces, for file systems without RENAME_NOREPLACE:
+// a file is linked under the new name (which never replaces) and its old
+// name removed as RemoveIfSeen removes it; a folder is renamed where the
+// new name is free.
+[[nodiscard]] ErrorCode RenameNoReplaceFallback(int fromDir, const std::string& from, int toDir,
+                                                const std::string& to, const EntryLook& seen,
+                                                bool withBirth) {
+  if (!S_ISDIR(seen.own.st_mode)) {
+    if (linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+      if (const ErrorCode rc = RemoveIfSeen(fromDir, from, seen, withBirth)) {
+        unlinkat(toDir, to.c_str(), 0);
+        return rc;
       }
       return kOk;
     }
@@ -225,19 +338,26 @@ namespace {
     if (errno == EXDEV) return kNotSameDevice;
   }
   struct stat st;
-  if (lstat(to.c_str(), &st) == 0) return kAccessDenied;
-  if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+  if (fstatat(toDir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kAccessDenied;
+  if (renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) return FromErrno(errno);
   return kOk;
 }
 
-// rename(2) that never replaces.
-[[nodiscard]] ErrorCode RenameNoReplace(const std::string& from, const std::string& to,
-                                        bool isDir) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
-  const int err = errno;
-  if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
-    return RenameNoReplaceFallback(from, to, isDir);
-  return FromErrno(err);
+// Renames the entry `reached` found, never over an existing entry, and only
+// if what moved is that entry: otherwise it is moved back (kFileNotFound).
+[[nodiscard]] ErrorCode MoveSeen(const ReachedFile& reached, int toDir, const std::string& to) {
+  const int fromDir = reached.Dir();
+  const std::string& from = reached.hostName;
+  const bool withBirth = reached.look.bornNs >= 0;
+  if (renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    if (!NoReplaceUnsupported(err)) return err == ENOENT ? kFileNotFound : FromErrno(err);
+    DOS_TRY(RenameNoReplaceFallback(fromDir, from, toDir, to, reached.look, withBirth));
+  }
+  EntryLook moved;
+  if (LookAtEntry(toDir, to, withBirth, moved) && StillTheSame(reached, moved)) return kOk;
+  renameat2(toDir, to.c_str(), fromDir, from.c_str(), RENAME_NOREPLACE);
+  return kFileNotFound;
 }
 
 }  // namespace
@@ -249,20 +369,25 @@ namespace {
 // all of them judged on the file a symbolic link points at. `exists` tells
 // whether there is anything at that name; `st` is the file's (a dangling
 // link's own where links are replaced).
-Result<Occupant> CheckReplaced(const std::string& host, TargetLink links) {
-  if (links == TargetLink::kWriteThrough) return CheckCreateTarget(host);
+Result<Occupant> CheckReplaced(int dirFd, const std::string& name, TargetLink links) {
+  if (links == TargetLink::kWriteThrough) return CheckCreateTargetAt(dirFd, name);
   Occupant o;
-  if (stat(host.c_str(), &o.st) == 0) return CheckCreateTarget(host);
+  if (fstatat(dirFd, name.c_str(), &o.st, 0) == 0) return CheckCreateTargetAt(dirFd, name);
   if (errno != ENOENT) return {FromErrno(errno)};
   // A dangling link is replaced as the link it is: nothing is created
   // through it.
-  if (lstat(host.c_str(), &o.st) == 0) o.exists = true;
+  if (fstatat(dirFd, name.c_str(), &o.st, AT_SYMLINK_NOFOLLOW) == 0) o.exists = true;
   return {kOk, o};
 }
 
-// Where a replacement's new file goes: the name it takes, and the entry it
-// takes the place of (that name, another entry, or "" for none).
+// Where a replacement's new file goes: the folder (a descriptor of the
+// folder the DOS view looked at, borrowed), its host path, the name the new
+// file takes there, and the entry it takes the place of (that name, another
+// entry's, or "" for none).
 struct Placement {
+  int dirFd = -1;
+  bool withBirth = false;  // a local disk: looks there take the birth time too
+  std::string dir;
   std::string target;
   std::string replaced;
 };
@@ -274,12 +399,13 @@ struct DataFile {
   std::string siblingPath;
 };
 
-// Opens the file a replacement's data goes to in `dir`, locked as its
+// Opens the file a replacement's data goes to in a folder, locked as its
 // writer's: a file without a name where the file system has them, else a
 // hidden sibling of the target.
-Result<DataFile> OpenData(const std::string& dir, const std::string& targetName, mode_t perms) {
+Result<DataFile> OpenData(int dirFd, const std::string& dir, const std::string& targetName,
+                          mode_t perms) {
   if (!g_forceNamedReplacements) {
-    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    const int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
     if (fd >= 0) {
       HoldWriterLock(fd);
       return {kOk, {fd, ""}};
@@ -287,8 +413,10 @@ Result<DataFile> OpenData(const std::string& dir, const std::string& targetName,
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {FromErrno(errno)};
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = JoinHost(dir, NewReplacementSiblingName(targetName));
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string name = NewReplacementSiblingName(targetName);
+    std::string path = JoinHost(dir, name);
+    const int fd =
+        openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return {FromErrno(errno)};
@@ -306,32 +434,50 @@ Result<DataFile> OpenData(const std::string& dir, const std::string& targetName,
 
 Result<int> BeginReplacement(Placement place, TargetLink links) {
   Occupant replaced;
+  OpenRecord r;
   if (!place.replaced.empty()) {
-    DOS_TRY_ASSIGN(replaced, CheckReplaced(place.replaced, links), -1);
+    DOS_TRY_ASSIGN(replaced, CheckReplaced(place.dirFd, NameIn(place.replaced), links), -1);
     if (!replaced.exists) place.replaced.clear();
   }
+  int dirFd = -1;
   // Through a symbolic link the file it points at is replaced, and the link
   // stays, where the caller asks for that.
   if (replaced.exists && links == TargetLink::kWriteThrough && place.replaced == place.target) {
     char real[PATH_MAX];
-    if (realpath(place.target.c_str(), real)) place.target = place.replaced = real;
+    if (realpath(place.target.c_str(), real) && place.target != real) {
+      place.target = place.replaced = real;
+      place.dir = DirectoryOfHost(real);
+      dirFd = open(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dirFd < 0) return {FromErrno(errno), -1};
+    }
   }
-  const std::string dir = DirectoryOfHost(place.target);
-  RemoveAbandonedSiblings(dir);
+  if (dirFd < 0) dirFd = fcntl(place.dirFd, F_DUPFD_CLOEXEC, 0);
+  if (dirFd < 0) return {FromErrno(errno), -1};
+  r.dirFd = dirFd;
+  // What is replaced is what was checked: a file put in its place meanwhile
+  // is kept, and the commit fails.
+  if (!place.replaced.empty() &&
+      !LookAtEntry(dirFd, NameIn(place.replaced), place.withBirth, r.replacedSeen)) {
+    close(dirFd);
+    return {kAccessDenied, -1};
+  }
+  RemoveAbandonedSiblings(place.dir);
   // The new file keeps the permissions and owner of the file it replaces
   // (a link's own say nothing), and a new file has the usual ones.
   const bool fileReplaced = replaced.exists && !S_ISLNK(replaced.st.st_mode);
   const mode_t perms = fileReplaced ? (replaced.st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  OpenRecord r;
   r.writer = true;
   r.replacement = true;
   r.targetPath = place.target;
   r.replacedPath = place.replaced;
   r.links = links;
-  DOS_TRY_ASSIGN(DataFile data,
-                 OpenData(dir, place.target.substr(place.target.rfind('/') + 1), perms), -1);
-  const int got = data.fd;
-  r.tempPath = std::move(data.siblingPath);
+  Result<DataFile> data = OpenData(dirFd, place.dir, NameIn(place.target), perms);
+  if (!data.ok()) {
+    close(dirFd);
+    return {data.error, -1};
+  }
+  const int got = data.value.fd;
+  r.tempPath = std::move(data.value.siblingPath);
   // Should these fail, the new file keeps the creator's mode (a sibling's
   // is owner-only) and owner: safe, only stricter than the file it replaces.
   (void)fchmod(got, perms);
@@ -347,52 +493,76 @@ Result<int> BeginReplacement(Placement place, TargetLink links) {
 }  // namespace
 
 Result<int> CreateReplacement(const std::string& path, TargetLink links) {
-  DOS_TRY_ASSIGN(const CreateTarget named, ResolveForCreate(path), -1);
+  DOS_TRY_ASSIGN(const ReachedTarget named, ReachTarget(path), -1);
   // Whatever stands at the host name is what the new file replaces.
-  return BeginReplacement({named.hostPath, named.hostPath}, links);
+  const std::string host = named.HostPath();
+  return BeginReplacement(
+      {named.Dir(), !named.folder.now->stampedElsewhere, named.folder.hostDir, host, host}, links);
 }
 
 Result<int> CreateCopyReplacement(const std::string& source, const std::string& folder) {
-  DOS_TRY_ASSIGN(const std::string sourceHost, ResolveExisting(source), -1);
-  if (IsHostDirectory(sourceHost)) return {kAccessDenied, -1};
-  const size_t slash = sourceHost.rfind('/');
-  const std::string sourceName = sourceHost.substr(slash + 1);
-  Result<std::string> dosName = DosNameInHostDir(DirectoryOfHost(sourceHost), sourceName);
+  if (Expand(source).parts.empty()) return {kAccessDenied, -1};
+  DOS_TRY_ASSIGN(const ReachedFile from, ReachFile(source), -1);
+  struct stat st;
+  if (!FollowedStat(from, st) || S_ISDIR(st.st_mode)) return {kAccessDenied, -1};
+  const std::string& sourceName = from.hostName;
+  Result<std::string> dosName = DosNameInHostDir(from.folder.hostDir, sourceName);
   const std::string sourceDos =
       dosName.ok() ? std::move(dosName.value) : FileNamePart(ExpandName(source));
   std::string into = ExpandName(folder);
   if (into.empty() || into.back() != '\\') into += '\\';
-  DOS_TRY_ASSIGN(const CreateTarget answering, ResolveForCreate(into + sourceDos), -1);
+  DOS_TRY_ASSIGN(const ReachedTarget answering, ReachTarget(into + sourceDos), -1);
   Placement place;
-  place.target = JoinHost(DirectoryOfHost(answering.hostPath), sourceName);
+  place.dirFd = answering.Dir();
+  place.withBirth = !answering.folder.now->stampedElsewhere;
+  place.dir = answering.folder.hostDir;
+  place.target = JoinHost(place.dir, sourceName);
   // An entry of the source's own host name is the one replaced (on a file
   // system that folds case, the entry that name reaches); else the one that
   // answers to the source's DOS name.
-  struct stat st;
-  if (lstat(place.target.c_str(), &st) == 0)
+  if (fstatat(place.dirFd, sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     place.replaced = place.target;
   else if (answering.exists)
-    place.replaced = answering.hostPath;
+    place.replaced = answering.HostPath();
   return BeginReplacement(std::move(place), TargetLink::kReplace);
 }
 
 namespace {
 
-// Names a finished replacement. In the target's own place a hidden name is
-// renamed over it at once, so only the instant between linking that name
-// and the rename can leave a trace (which the next replacement in the
-// folder removes). Under a new name it is linked without replacing
-// anything, and an entry it takes the place of under another name goes only
-// after: a crash between leaves both, never neither.
+// Names a finished replacement, through the folder it was begun in. In the
+// target's own place the new file is exchanged with the target at once, so
+// only the instant between linking a hidden name and the exchange can leave
+// a trace (which the next replacement in the folder removes); what the
+// exchange took out is removed if it is the entry checked, and the two are
+// exchanged back otherwise. Under a new name it is linked without
+// replacing anything, and an entry it takes the place of under another
+// name goes only after, and only if it is still the one checked: a crash
+// between leaves both, never neither.
 [[nodiscard]] ErrorCode NameReplacement(int fd, OpenRecord& r, bool replacing, bool durable) {
-  const std::string dir = DirectoryOfHost(r.targetPath);
+  const int dir = r.dirFd;
+  const std::string targetName = NameIn(r.targetPath);
   const bool inPlace = replacing && r.replacedPath == r.targetPath;
   if (inPlace) {
     if (r.tempPath.empty()) {
-      r.tempPath = LinkHidden(fd, dir, r.targetPath.substr(r.targetPath.rfind('/') + 1));
+      r.tempPath = LinkHidden(fd, dir, DirectoryOfHost(r.targetPath), targetName);
       if (r.tempPath.empty()) return FromErrno(errno);
     }
-    if (rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0) return FromErrno(errno);
+    const std::string tempName = NameIn(r.tempPath);
+    if (renameat2(dir, tempName.c_str(), dir, targetName.c_str(), RENAME_EXCHANGE) == 0) {
+      // The hidden name holds what stood at the target.
+      EntryLook out;
+      const bool same = LookAtEntry(dir, tempName, r.replacedSeen.bornNs >= 0, out) &&
+                        SameLife(out.Id(), r.replacedSeen.Id());
+      if (!same) {
+        renameat2(dir, tempName.c_str(), dir, targetName.c_str(), RENAME_EXCHANGE);
+        return kAccessDenied;
+      }
+      if (unlinkat(dir, tempName.c_str(), 0) != 0) return FromErrno(errno);
+      r.tempPath.clear();
+      return kOk;
+    }
+    if (!NoReplaceUnsupported(errno)) return FromErrno(errno);
+    if (renameat(dir, tempName.c_str(), dir, targetName.c_str()) != 0) return FromErrno(errno);
     r.tempPath.clear();
     return kOk;
   }
@@ -400,15 +570,24 @@ namespace {
     // linkat never replaces: a file that appeared meanwhile under the name
     // is kept, and the commit fails.
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, r.targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (linkat(AT_FDCWD, proc.c_str(), dir, targetName.c_str(), AT_SYMLINK_FOLLOW) != 0)
       return FromErrno(errno);
   } else {
-    DOS_TRY(RenameNoReplace(r.tempPath, r.targetPath, false));
+    const std::string tempName = NameIn(r.tempPath);
+    if (renameat2(dir, tempName.c_str(), dir, targetName.c_str(), RENAME_NOREPLACE) != 0) {
+      if (!NoReplaceUnsupported(errno)) return FromErrno(errno);
+      if (linkat(dir, tempName.c_str(), dir, targetName.c_str(), 0) != 0) return FromErrno(errno);
+      unlinkat(dir, tempName.c_str(), 0);
+    }
     r.tempPath.clear();
   }
   if (!replacing) return kOk;
-  if (durable) FlushDirectory(dir);
-  if (unlink(r.replacedPath.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+  if (durable) fsync(dir);
+  const ErrorCode removed =
+      RemoveIfSeen(dir, NameIn(r.replacedPath), r.replacedSeen, r.replacedSeen.bornNs >= 0);
+  // Gone already, or another file in its place now: the copy is there and
+  // the other file stays.
+  if (removed != kOk && removed != kFileNotFound) return removed;
   return kOk;
 }
 
@@ -424,7 +603,7 @@ ErrorCode CommitReplacement(int fd, bool durable) {
     OpenFiles().erase(it);
   }
   auto fail = [&](ErrorCode code) {
-    if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
+    DropSibling(r);
     close(fd);
     EntryChanged(r.targetPath);
     return code;
@@ -433,7 +612,7 @@ ErrorCode CommitReplacement(int fd, bool durable) {
   // since the replacement began.
   bool replacing = false;
   if (!r.replacedPath.empty()) {
-    const Result<Occupant> replaced = CheckReplaced(r.replacedPath, r.links);
+    const Result<Occupant> replaced = CheckReplaced(r.dirFd, NameIn(r.replacedPath), r.links);
     if (!replaced.ok()) return fail(replaced.error);
     replacing = replaced.value.exists;
   }
@@ -447,13 +626,15 @@ ErrorCode CommitReplacement(int fd, bool durable) {
   // file stays open (a hidden sibling, locked) until it has its name.
   const int probe = dup(fd);
   if (probe < 0 || close(probe) != 0) return fail(FromErrno(errno));
+  BeforeActing();
   if (ErrorCode rc = NameReplacement(fd, r, replacing, durable)) return fail(rc);
   EntryChanged(r.targetPath);
   // Named, the new file stays; a close that fails all the same still makes
   // the copy a failure, so that a move keeps its source.
   const bool closed = close(fd) == 0;
   const int closeError = errno;
-  if (durable) FlushDirectory(DirectoryOfHost(r.targetPath));
+  if (durable) fsync(r.dirFd);
+  close(r.dirFd);
   return closed ? kOk : FromErrno(closeError);
 }
 
@@ -467,10 +648,7 @@ ErrorCode AbandonReplacement(int fd) {
     OpenFiles().erase(it);
   }
   // The sibling goes while its lock is held.
-  if (!r.tempPath.empty()) {
-    unlink(r.tempPath.c_str());
-    EntryChanged(r.tempPath);
-  }
+  DropSibling(r);
   close(fd);
   return kOk;
 }
@@ -479,51 +657,60 @@ namespace testing {
 void ForceNamedReplacements(bool on) {
   g_forceNamedReplacements = on;
 }
+void SetBeforeActing(std::function<void()> hook) {
+  g_beforeActing = std::move(hook);
+}
 }  // namespace testing
 
 ErrorCode RenameEntry(const std::string& from, const std::string& to) {
   DosPath src = Expand(from);
   DosPath dst = Expand(to);
   if (src.parts.empty() || dst.parts.empty()) return kAccessDenied;  // a drive's root
-  DOS_TRY_ASSIGN(const std::string fromHost, ResolveExisting(from));
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(from));
   if (src.drive != dst.drive) return kNotSameDevice;
-  DOS_TRY_ASSIGN(CreateTarget named, ResolveForCreate(to));
-  std::string toHost = std::move(named.hostPath);
+  DOS_TRY_ASSIGN(const ReachedTarget named, ReachTarget(to));
+  std::string toName = named.hostName;
+  const Folder& fromFolder = *file.folder.now;
+  const Folder& toFolder = *named.folder.now;
   if (named.exists) {
-    if (toHost != fromHost) return kAccessDenied;
+    const bool sameEntry =
+        SameLife(fromFolder.Self(), toFolder.Self()) && named.hostName == file.hostName;
+    if (!sameEntry) return kAccessDenied;
     // The same entry: a new case of its host name is taken; any other name
     // that answers to it (its alias, a cut name) leaves it as it is.
-    const size_t slash = fromHost.rfind('/') + 1;
-    if (!ascii::EqualNoCase(fromHost.substr(slash), dst.parts.back())) return kOk;
-    toHost = fromHost.substr(0, slash) + dst.parts.back();
-    if (toHost == fromHost) return kOk;
+    if (!ascii::EqualNoCase(file.hostName, dst.parts.back())) return kOk;
+    toName = dst.parts.back();
+    if (toName == file.hostName) return kOk;
   }
-  struct stat st;
-  if (lstat(fromHost.c_str(), &st) != 0) return FromErrno(errno);
   struct stat target;
-  if (stat(fromHost.c_str(), &target) == 0) {
+  if (FollowedStat(file, target)) {
     std::lock_guard<std::mutex> lock(g_filesMutex);
     if (HeldLocked(target.st_dev, target.st_ino)) return kAccessDenied;
   }
-  const ErrorCode rc = RenameNoReplace(fromHost, toHost, S_ISDIR(st.st_mode));
+  BeforeActing();
+  const ErrorCode rc = MoveSeen(file, named.Dir(), toName);
   // Even a failed fallback may have linked or unlinked a name.
-  EntryChanged(fromHost);
-  EntryChanged(toHost);
+  FolderChanged(fromFolder);
+  FolderChanged(toFolder);
   return rc;
 }
 
 ErrorCode DeleteEntry(const std::string& path) {
-  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
-  if (Expand(path).parts.empty()) return kAccessDenied;
+  if (Expand(path).parts.empty()) {
+    DOS_TRY(ResolveExisting(path));
+    return kAccessDenied;
+  }
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(path));
   struct stat st;
-  if (stat(host.c_str(), &st) == 0) {
+  if (FollowedStat(file, st)) {
     if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return kAccessDenied;
     std::lock_guard<std::mutex> lock(g_filesMutex);
     if (HeldLocked(st.st_dev, st.st_ino)) return kAccessDenied;
   }
-  if (unlink(host.c_str()) != 0) return FromErrno(errno);
-  EntryChanged(host);
-  return kOk;
+  BeforeActing();
+  const ErrorCode rc = RemoveIfSeen(file.Dir(), file.hostName, file.look, file.look.bornNs >= 0);
+  FolderChanged(*file.folder.now);
+  return rc;
 }
 
 }  // namespace dos

@@ -63,6 +63,16 @@ class ByHostName {
   NameIndex index_;
 };
 
+// The birth time of an entry (or, with AT_EMPTY_PATH, of `dirFd` itself),
+// -1 where the file system keeps none.
+int64_t BornNs(int dirFd, const char* name, int flags) {
+  struct statx sx;
+  if (statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 ||
+      !(sx.stx_mask & STATX_BTIME))
+    return -1;
+  return int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+}
+
 // How old an entry is, for a contest over a DOS name: its own (a link's,
 // not its target's) birth time where the file system keeps one.
 EntryAge AgeOf(int dirFd, const char* name) {
@@ -186,6 +196,10 @@ Result<std::shared_ptr<Folder>> ReadFromHost(const std::string& hostDir,
     f->inodes.reserve(earlier->entries.size());
     f->names.reserve(earlier->names.size());
   }
+  // What tells this folder from a later one given its inode number: on a
+  // local disk its birth time (asking a network drive for it could cost a
+  // round trip).
+  if (!f->stampedElsewhere) f->bornNs = BornNs(fd, "", AT_EMPTY_PATH);
   while (dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;

@@ -42,7 +42,7 @@ namespace {
 constexpr size_t kKeptFolders = 6;
 constexpr size_t kKeptEntries = 2000000;
 // The lists of the main window and of a dialog, with room to spare.
-constexpr size_t kPinnedListings = 4;
+constexpr size_t kPinnedListings = 6;
 
 std::mutex g_foldersMutex;
 
@@ -58,7 +58,7 @@ struct FolderStore {
   int actionDepth = 0;
   int holdingDepth = 0;  // of the action that holds those inside it, 0 none
   uint64_t action = 1;   // moves at the start and the end of every action
-  std::vector<std::shared_ptr<const Folder>> pinned;  // the one listed last at the back
+  std::vector<std::shared_ptr<const Listing>> pinned;  // the one listed last at the back
   uint64_t uses = 0;
   std::function<timespec()> clock;
   std::function<int64_t()> monotonic;
@@ -114,7 +114,7 @@ std::shared_ptr<const Folder> EarlierReadingLocked(const struct stat& self) {
   for (const Kept& k : s.kept)
     if (k.folder->key.SameFolder(self)) return k.folder;
   for (auto it = s.pinned.rbegin(); it != s.pinned.rend(); ++it)
-    if ((*it)->key.SameFolder(self)) return *it;
+    if ((*it)->folder->key.SameFolder(self)) return (*it)->folder;
   return nullptr;
 }
 
@@ -242,6 +242,7 @@ Result<std::shared_ptr<const Folder>> ReadFolder(const std::string& hostDir) {
   };
   DOS_TRY_ASSIGN(std::shared_ptr<Folder> fresh, ReadFromHost(hostDir, earlierOf));
   fresh->readAt = readAt;
+  fresh->readWallNs = Nanos(started);
   fresh->keySeenAt = readAt;
   fresh->trusted = !fresh->stampedElsewhere &&
                    Nanos(fresh->key.mtime) + GranularityOf(fresh->key.mtime) <= Nanos(started);
@@ -326,6 +327,13 @@ void FolderChanged(const std::string& hostDir) {
   }
 }
 
+void FolderChanged(const Folder& folder) {
+  std::lock_guard lock(g_foldersMutex);
+  for (Kept& k : Store().kept)
+    if (k.folder->key.dev == folder.key.dev && k.folder->key.ino == folder.key.ino)
+      k.current = false;
+}
+
 void EntryChanged(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return;
@@ -366,31 +374,42 @@ void ForgetFolders() {
   Store().pinned.clear();
 }
 
-void PinListing(const std::shared_ptr<const Folder>& listed) {
+void PinListing(std::shared_ptr<const Listing> listing) {
   std::lock_guard lock(g_foldersMutex);
   auto& pinned = Store().pinned;
+  // A new list of a path takes the place of the last one of its kind; a
+  // folder reached under two paths has a listing under each.
   for (size_t i = 0; i < pinned.size(); ++i) {
-    if (pinned[i]->key.dev == listed->key.dev && pinned[i]->key.ino == listed->key.ino) {
+    if (pinned[i]->dosFolder == listing->dosFolder && pinned[i]->shape == listing->shape) {
       pinned.erase(pinned.begin() + long(i));
       break;
     }
   }
-  pinned.push_back(listed);
+  pinned.push_back(std::move(listing));
   if (pinned.size() > kPinnedListings) pinned.erase(pinned.begin());
 }
 
-bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName) {
-  std::shared_ptr<const Folder> listed;
-  {
-    std::lock_guard lock(g_foldersMutex);
-    for (const auto& p : Store().pinned)
-      if (p->key.dev == now.key.dev && p->key.ino == now.key.ino) listed = p;
+Listings PinnedListings(const std::string& dosFolder) {
+  std::lock_guard lock(g_foldersMutex);
+  Listings out;
+  for (const auto& p : Store().pinned)
+    if (p->dosFolder == dosFolder) out.push_back(p);
+  return out;
+}
+
+bool IsListedFile(const Listings& listings, const Folder& now, const FolderEntry* found,
+                  std::string_view dosName) {
+  for (const auto& listing : listings) {
+    const Folder& listed = *listing->folder;
+    const FolderEntry* shown = listed.Find(dosName);
+    if (!shown || !listing->Shows(*shown) || &listed == &now) continue;
+    // Another folder under the listed path is not the folder listed.
+    if (!SameLife(listed.Self(), now.Self())) return false;
+    if (!found || now.HostName(*found) != listed.HostName(*shown) ||
+        now.Inode(*found) != listed.Inode(*shown))
+      return false;
   }
-  if (!listed || listed.get() == &now) return true;
-  const FolderEntry* shown = listed->Find(dosName);
-  if (!shown) return true;
-  return found && now.HostName(*found) == listed->HostName(*shown) &&
-         now.Inode(*found) == listed->Inode(*shown);
+  return true;
 }
 
 }  // namespace detail

@@ -8,8 +8,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -235,6 +237,19 @@ class NameIndex {
   std::vector<uint32_t> slots_;
 };
 
+// What tells one file or folder from every other over its whole life: its
+// device and inode, and its birth time where the file system keeps one
+// (-1 where it does not), since an inode number freed is soon handed out
+// again.
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int64_t bornNs = -1;
+};
+// Whether two looks found one life of one inode; where either look has no
+// birth time, device and inode decide.
+bool SameLife(const Identity& a, const Identity& b);
+
 struct Folder {
   Folder() = default;
   ~Folder();
@@ -248,6 +263,8 @@ struct Folder {
   bool stampedElsewhere = false;  // its times come from another machine's clock
   int64_t readAt = 0;             // when the reading began, by the monotonic clock
   int64_t keySeenAt = 0;          // when a reading first found the folder's key
+  int64_t readWallNs = 0;         // when the reading began, by the clock files are stamped by
+  int64_t bornNs = -1;            // the folder's birth time, where it is known
   uint64_t action = 0;            // the user's action it was read in
   std::string names;
   std::vector<FolderEntry> entries;
@@ -261,6 +278,7 @@ struct Folder {
   static std::string_view DosName(const FolderEntry& e) { return {e.dos, e.dosLen}; }
   // The entry of an upper-case DOS name, or nullptr.
   const FolderEntry* Find(std::string_view dosName) const;
+  Identity Self() const { return {key.dev, key.ino, bornNs}; }
 };
 
 // Reads a folder from the host (FolderReading.cpp): its key, taken before
@@ -283,6 +301,9 @@ std::shared_ptr<const Folder> LastReadingAt(const std::string& hostDir);
 // is read again at the next look (the names it handed out stay).
 void FolderChanged(const std::string& hostDir);
 void EntryChanged(const std::string& hostPath);
+// The same for a folder the program changed through its descriptor, which
+// its path may no longer reach.
+void FolderChanged(const Folder& folder);
 void ForgetFolders();
 // The user's action begins or ends (ActionScope); `holdsNested`: the
 // actions it runs are part of it.
@@ -290,13 +311,49 @@ void BeginAction(bool holdsNested);
 void EndAction();
 // The user's action under way, 0 outside one; each has its own number.
 uint64_t CurrentAction();
+// One folder on the way from a drive's root to a listed folder, as it was
+// when the list was made: its host name in the folder before it ("" for the
+// root), what it was, and whether its name was a symbolic link then.
+struct FolderStep {
+  std::string hostName;
+  Identity id;
+  bool link = false;
+};
+// A list the user was shown: the DOS path of the folder it showed
+// (DosPathKey), what kind of list it was (its patterns and attributes: a
+// window's file list and its folder list are two lists of one folder), the
+// reading it was made from, which of the reading's entries it showed, and
+// the way to that folder from the drive's root (empty on a network drive,
+// where each step would cost a round trip).
+struct Listing {
+  std::string dosFolder;
+  std::string shape;
+  std::shared_ptr<const Folder> folder;
+  std::vector<bool> shown;
+  std::vector<FolderEntry>::size_type Index(const FolderEntry& e) const {
+    return size_t(&e - folder->entries.data());
+  }
+  bool Shows(const FolderEntry& e) const { return shown[Index(e)]; }
+  std::vector<FolderStep> way;
+  // What tells the life of a listed entry (by its index in `folder`) as
+  // looks found it while the folder was still as listed: its birth, or
+  // where none is known its change time as last seen. It tells the file
+  // from one made later in its place.
+  mutable std::mutex seenMutex;
+  mutable std::unordered_map<uint32_t, int64_t> bornSeen;
+};
+using Listings = std::vector<std::shared_ptr<const Listing>>;
 // A list was made from this reading: the names it showed are what the user
-// acts on, until the folder is listed again.
-void PinListing(const std::shared_ptr<const Folder>& listed);
+// acts on, until a list of its kind is made of the folder again.
+void PinListing(std::shared_ptr<const Listing> listing);
+// The lists held of the folder at a DOS path (DosPathKey): the last of each
+// kind.
+Listings PinnedListings(const std::string& dosFolder);
 // Whether `found`, the entry answering to `dosName` in the folder's reading
-// `now`, is the host file the folder's last listing showed under that name
-// (same host name and inode). True where the name was not listed.
-bool IsListedFile(const Folder& now, const FolderEntry* found, std::string_view dosName);
+// `now`, is the host file each of `listings` that showed the name showed
+// under it (the same folder, host name and inode). True where none did.
+bool IsListedFile(const Listings& listings, const Folder& now, const FolderEntry* found,
+                  std::string_view dosName);
 // The monotonic clock (ns) that times a provisional reading's confirmation.
 int64_t MonotonicNow();
 // A provisional reading was kept: its confirming reading is due at `dueAt`
@@ -329,13 +386,19 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 // it now (the target of a create, which replaces whatever is there).
 enum class Listed { kMustMatch, kAny };
 // The host name of the entry of a directory that answers to an upper-case
-// DOS name. Fails with kFileNotFound, or an error for the directory itself.
+// DOS name. `dosFolder` is the directory's DOS path (DosPathKey), by which
+// its listing is found ("" when it is not known: nothing listed applies).
+// Fails with kFileNotFound, or an error for the directory itself.
 Result<std::string> FindInHostDir(const std::string& hostDir, const std::string& dosName,
-                                  Listed listed = Listed::kMustMatch);
+                                  Listed listed = Listed::kMustMatch,
+                                  const std::string& dosFolder = {});
 // The DOS name a host entry has in its directory.
 Result<std::string> DosNameInHostDir(const std::string& hostDir, const std::string& hostName);
 // Host directory of the parts of a path, each part a directory.
 Result<std::string> ResolveDirectory(const DosPath& path, size_t count);
+// The key a folder's DOS path is known by: the drive letter and the first
+// `count` parts, upper case ("c\\SOUNDS"; "c" for the root).
+std::string DosPathKey(const DosPath& path, size_t count);
 // Drops what ResolveDirectory keeps of directories resolved lately.
 void ForgetResolvedPaths();
 // The host folder a path's parts were last resolved to, without a look at
@@ -344,6 +407,77 @@ bool LastResolved(const DosPath& path, size_t count, std::string& hostDir);
 // Maps an absolute host path onto the drive table: the DOS path of the
 // drive whose root holds it (longest root wins); "" when none does.
 std::string DosPathOfHost(const std::string& realHostPath);
+
+// --- Acting on what was listed (Identity.cpp) -----------------------------
+
+// A look at one entry through its folder: the entry itself (a symbolic
+// link's own inode), with its birth time on a local file system (on a
+// network drive asking for it could cost a round trip more).
+struct EntryLook {
+  struct stat own {};
+  int64_t bornNs = -1;
+  Identity Id() const { return {own.st_dev, own.st_ino, bornNs}; }
+};
+bool LookAtEntry(int dirFd, const std::string& hostName, bool withBirth, EntryLook& out);
+// The way to a folder from its drive's root as it is now, or empty where it
+// cannot be walked (a network drive, a folder outside the drive's root).
+std::vector<FolderStep> WayTo(const Folder& folder, char drive);
+// The listing of a list of the folder at `path`, of a kind (`shape`), made
+// from a reading, that showed the entries `shown` marks.
+std::shared_ptr<const Listing> MakeListing(const DosPath& path, std::string shape,
+                                           const std::shared_ptr<const Folder>& folder,
+                                           std::vector<bool> shown);
+
+// The folder the first `count` parts of a path name, found as an action on
+// what the user was shown must find it: when it was listed, it is the folder
+// listed (the same life of the same inode) and reached the way it was then,
+// each folder on the way the one it was and no link where there was none;
+// else it fails with `notListed`. Its reading's descriptor is the folder
+// the action works through.
+struct ReachedFolder {
+  std::string hostDir;
+  std::shared_ptr<const Folder> now;
+  Listings listings;  // empty where it was not listed
+};
+Result<ReachedFolder> ReachFolder(const DosPath& path, size_t count, ErrorCode notListed);
+// The file a path names, found as ReachFolder finds its folder and checked
+// to be the file the folder's listing showed under its name: the same host
+// name and inode and, where the folder changed since, a file born (or, where
+// no birth time is kept, last changed) before the list was made.
+// kFileNotFound otherwise.
+struct ReachedFile {
+  ReachedFolder folder;
+  std::string hostName;
+  EntryLook look;
+  bool listed = false;  // the name is one a list showed
+  int Dir() const { return folder.now->fd; }
+  std::string HostPath() const { return JoinHost(folder.hostDir, hostName); }
+};
+Result<ReachedFile> ReachFile(const std::string& dosPath);
+// What the entry `reached` found leads to: the look it was found by, or for
+// a symbolic link its target (a dangling one as itself, a system entry, as
+// StatEntry has it). False when it has gone.
+bool FollowedStat(const ReachedFile& reached, struct stat& st);
+// Opens the file `reached` found through its folder, as it was seen: a
+// name that was no symbolic link is opened without following one, and the
+// file opened must be the one looked at (kFileNotFound otherwise). The
+// descriptor is the caller's.
+Result<int> OpenSeen(const ReachedFile& reached, int flags, Transfer transfer);
+// Where a new entry named by a DOS path goes: its folder, found as
+// ReachFolder finds it (kPathNotFound for a folder that is not the one
+// listed), and the host name of the entry that answers to the name there
+// now (`exists`), else the name as given.
+struct ReachedTarget {
+  ReachedFolder folder;
+  std::string hostName;
+  bool exists = false;
+  int Dir() const { return folder.now->fd; }
+  std::string HostPath() const { return JoinHost(folder.hostDir, hostName); }
+};
+Result<ReachedTarget> ReachTarget(const std::string& dosPath);
+// Whether what a look finds now is the entry `reached` found (a rename of it
+// keeps its inode and birth).
+bool StillTheSame(const ReachedFile& reached, const EntryLook& now);
 
 // --- Attributes -----------------------------------------------------------
 

@@ -16,14 +16,6 @@
 namespace dos {
 namespace detail {
 
-namespace {
-
-bool HasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
-
-}  // namespace
-
 DosPath Expand(const std::string& name) {
   DosPath out;
   std::string s = name;
@@ -69,12 +61,14 @@ bool IsHostDirectory(const std::string& hostPath) {
 }
 
 Result<std::string> FindInHostDir(const std::string& hostDir, const std::string& dosName,
-                                  Listed listed) {
+                                  Listed listed, const std::string& dosFolder) {
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(hostDir));
   const FolderEntry* e = f->Find(dosName);
   // A name the user was shown reaches the file it was shown for, or none:
   // another file that took the name since is never acted on.
-  if (listed == Listed::kMustMatch && !IsListedFile(*f, e, dosName)) return {kFileNotFound};
+  if (listed == Listed::kMustMatch && !dosFolder.empty() &&
+      !IsListedFile(PinnedListings(dosFolder), *f, e, dosName))
+    return {kFileNotFound};
   if (!e) return {kFileNotFound};
   return {kOk, std::string(f->HostName(*e))};
 }
@@ -104,12 +98,6 @@ std::mutex g_resolvedMutex;
 std::vector<ResolvedDirectory>& Resolved() {
   static std::vector<ResolvedDirectory> resolved;
   return resolved;
-}
-
-std::string DosPathKey(const DosPath& path, size_t count) {
-  std::string key(1, path.drive);
-  for (size_t i = 0; i < count; ++i) key += "\\" + ascii::Upper(path.parts[i]);
-  return key;
 }
 
 bool FindResolved(const std::string& key, std::string& hostDir) {
@@ -171,6 +159,12 @@ bool DriveRootReady(const DriveState& ds) {
 
 }  // namespace
 
+std::string DosPathKey(const DosPath& path, size_t count) {
+  std::string key(1, path.drive);
+  for (size_t i = 0; i < count; ++i) key += "\\" + ascii::Upper(path.parts[i]);
+  return key;
+}
+
 bool LastResolved(const DosPath& path, size_t count, std::string& hostDir) {
   if (count == 0) {
     const DriveState* ds = FindDriveState(path.drive);
@@ -203,7 +197,8 @@ Result<std::string> ResolveDirectory(const DosPath& path, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     std::string part = ascii::Upper(path.parts[i]);
     if (!IsValidDosName(part)) return {kPathNotFound};
-    const Result<std::string> hostName = FindInHostDir(host, part, Listed::kMustMatch);
+    const Result<std::string> hostName =
+        FindInHostDir(host, part, Listed::kMustMatch, DosPathKey(path, i));
     if (!hostName.ok()) return {kPathNotFound};
     host = JoinHost(host, hostName.value);
     if (!IsHostDirectory(host)) return {kPathNotFound};
@@ -286,11 +281,8 @@ Result<std::string> ResolveExisting(const std::string& dosPath) {
     if (!DriveRootReady(*ds)) return {kDriveNotReady};
     return {kOk, ds->drive.hostRoot};
   }
-  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
-  std::string last = ascii::Upper(p.parts.back());
-  if (!IsValidDosName(last)) return {HasWildcard(last) ? kFileNotFound : kPathNotFound};
-  DOS_TRY_ASSIGN(const std::string hostName, FindInHostDir(dir, last, Listed::kMustMatch));
-  return {kOk, JoinHost(dir, hostName)};
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(dosPath));
+  return {kOk, file.HostPath()};
 }
 
 namespace {
@@ -300,19 +292,17 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 // Opens an entry of a reading through the folder it holds open, and takes
 // the look at the opened file a reader needs anyway: kAccessDenied (and
 // nothing open) when it is not a regular file, kFileNotFound when it is not
-// the file `inode` names (where one is asked for).
-Result<OpenedFile> OpenEntry(const Folder& f, const std::string& hostDir, const FolderEntry& e,
-                             uint64_t inode) {
+// the file `inode` names.
+Result<OpenedFile> OpenEntry(const Folder& f, const FolderEntry& e, uint64_t inode) {
   OpenedFile opened;
   opened.hostName.assign(f.HostName(e));
-  opened.fd = f.fd >= 0 ? openat(f.fd, opened.hostName.c_str(), kReadFlags)
-                        : open(JoinHost(hostDir, opened.hostName).c_str(), kReadFlags);
+  opened.fd = openat(f.fd, opened.hostName.c_str(), kReadFlags);
   if (opened.fd < 0) return {FromErrno(errno, Transfer::kRead)};
   struct stat st;
   ErrorCode rc = kOk;
   if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode))
     rc = kAccessDenied;
-  else if (inode != 0 && st.st_ino != inode)
+  else if (st.st_ino != inode)
     rc = kFileNotFound;
   if (rc != kOk) {
     close(opened.fd);
@@ -329,26 +319,34 @@ Result<OpenedFile> OpenForReading(const std::string& dosPath) {
   if (p.parts.empty()) return {kAccessDenied};
   const std::string last = ascii::Upper(p.parts.back());
   if (!IsValidDosName(last)) return {kFileNotFound};
-  // A file a list showed is opened through the reading the list was made
-  // from, with no look at its folder: the opened file itself tells whether
-  // it is the file listed (its inode). On a network drive that saves the
-  // round trips of the folder's look.
+  // On a network drive a file a list showed is opened through the reading
+  // the list was made from, with no look at its folder, which saves the
+  // folder's round trips: the opened file itself tells whether it is the
+  // file listed (its inode). A local disk has the look for nothing, and
+  // with it the file's birth.
   if (std::string dir; LastResolved(p, p.parts.size() - 1, dir)) {
     const std::shared_ptr<const Folder> f = LastReadingAt(dir);
-    const FolderEntry* e = f && f->fd >= 0 ? f->Find(last) : nullptr;
-    if (e && IsListedFile(*f, e, last) && f->Inode(*e) != 0) {
-      Result<OpenedFile> opened = OpenEntry(*f, dir, *e, f->Inode(*e));
+    const Listings listings = PinnedListings(DosPathKey(p, p.parts.size() - 1));
+    const FolderEntry* e = f && f->fd >= 0 && f->stampedElsewhere ? f->Find(last) : nullptr;
+    bool listedHere = !listings.empty();
+    for (const auto& listing : listings)
+      listedHere = listedHere && SameLife(listing->folder->Self(), f->Self());
+    if (e && listedHere && IsListedFile(listings, *f, e, last) && f->Inode(*e) != 0) {
+      Result<OpenedFile> opened = OpenEntry(*f, *e, f->Inode(*e));
       if (opened.ok()) return opened;
     }
   }
-  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
-  DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
-  const FolderEntry* e = f->Find(last);
-  if (!IsListedFile(*f, e, last) || !e) return {kFileNotFound};
-  return OpenEntry(*f, dir, *e, 0);
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(dosPath));
+  DOS_TRY_ASSIGN(const int fd, OpenSeen(file, kReadFlags, Transfer::kRead));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return {kAccessDenied};
+  }
+  return {kOk, {fd, file.hostName, int64_t(st.st_size)}};
 }
 
-Result<CreateTarget> ResolveForCreate(const std::string& dosPath) {
+Result<ReachedTarget> detail::ReachTarget(const std::string& dosPath) {
   DosPath p = Expand(dosPath);
   if (p.parts.empty()) {
     const DriveState* ds = FindDriveState(p.drive);
@@ -356,14 +354,25 @@ Result<CreateTarget> ResolveForCreate(const std::string& dosPath) {
     if (!IsHostDirectory(ds->drive.hostRoot)) return {kDriveNotReady};
     return {kPathNotFound};
   }
-  DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
+  // A folder the user chose from a list is that folder, or none.
+  DOS_TRY_ASSIGN(ReachedFolder folder, ReachFolder(p, p.parts.size() - 1, kPathNotFound));
   const std::string& given = p.parts.back();
   std::string dosName = ascii::Upper(given);
   if (!IsValidDosName(dosName)) return {kPathNotFound};
-  const Result<std::string> hostName = FindInHostDir(dir, dosName, Listed::kAny);
-  if (hostName.ok()) return {kOk, {JoinHost(dir, hostName.value), true}};
-  if (hostName.error != kFileNotFound) return {hostName.error};
-  return {kOk, {JoinHost(dir, given), false}};
+  ReachedTarget out;
+  if (const FolderEntry* e = folder.now->Find(dosName)) {
+    out.hostName.assign(folder.now->HostName(*e));
+    out.exists = true;
+  } else {
+    out.hostName = given;
+  }
+  out.folder = std::move(folder);
+  return {kOk, std::move(out)};
+}
+
+Result<CreateTarget> ResolveForCreate(const std::string& dosPath) {
+  DOS_TRY_ASSIGN(const ReachedTarget target, ReachTarget(dosPath));
+  return {kOk, {target.HostPath(), target.exists}};
 }
 
 }  // namespace dos

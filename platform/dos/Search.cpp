@@ -173,13 +173,23 @@ Result<Entry> FindFirst(const std::string& pattern, uint8_t mask) {
     Pattern pat = MakePattern(p.parts.back());
     std::string name = ascii::Upper(p.parts.back());
     if (pat.exact) {
-      // One name: one probe of the folder's names and one stat of the file.
-      DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size() - 1));
-      if (!IsValidDosName(name)) return {kFileNotFound};
-      DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
-      const FolderEntry* fe = f->Find(name);
+      // One name: one probe of the folder's names and one stat of the file,
+      // which must be the file a list showed under the name: the facts of a
+      // file that took its place are not the listed file's.
+      if (!IsValidDosName(name)) {
+        DOS_TRY(ResolveDirectory(p, p.parts.size() - 1));
+        return {kFileNotFound};
+      }
+      DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(pattern));
+      struct stat st;
+      if (!FollowedStat(file, st)) return {kFileNotFound};
       Entry e;
-      if (!fe || !Describe(dir, *f, *fe, e) || !Passes(e.attr, mask)) return {kFileNotFound};
+      e.dosName = name;
+      e.hostName = file.hostName;
+      e.attr = AttributesOf(st, file.hostName);
+      e.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+      e.stamp = PackTime(st.st_mtime);
+      if (!Passes(e.attr, mask)) return {kFileNotFound};
       return {kOk, std::move(e)};
     }
   }
@@ -194,7 +204,7 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
   DosPath p = Expand(directory);
   DOS_TRY_ASSIGN(const std::string dir, ResolveDirectory(p, p.parts.size()));
   DOS_TRY_ASSIGN(const std::shared_ptr<const Folder> f, ReadFolder(dir));
-  PinListing(f);
+
   std::vector<Pattern> pats;
   for (const std::string& s : patterns) pats.push_back(MakePattern(CutTo83(s)));
   // Sorted by the lower-case name as two big-endian numbers: the names are
@@ -227,6 +237,13 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
   });
+  // What the list shows is what the user acts on: the names it showed, in
+  // the folder it showed them in.
+  std::vector<bool> shown(f->entries.size());
+  for (const Key& k : keys) shown[k.index] = true;
+  std::string shape = std::to_string(mask) + "/" + std::to_string(required);
+  for (const std::string& s : patterns) shape += "/" + s;
+  PinListing(MakeListing(p, std::move(shape), f, std::move(shown)));
   std::vector<std::string> names;
   names.reserve(keys.size());
   for (const Key& k : keys) {
@@ -239,16 +256,17 @@ Result<std::vector<std::string>> ListNames(const std::string& directory,
 }
 
 Result<uint8_t> GetAttributes(const std::string& path) {
-  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
-    if (lstat(host.c_str(), &st) != 0) return {FromErrno(errno)};
-    st.st_mode = (st.st_mode & ~S_IFMT) | S_IFLNK;
+  if (Expand(path).parts.empty()) {
+    DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
+    if (stat(host.c_str(), &st) != 0) return {FromErrno(errno)};
+    // The root of a drive is never hidden, whatever its host folder is
+    // called.
+    return {kOk, AttributesOf(st, std::string_view())};
   }
-  // The root of a drive is never hidden, whatever its host folder is called.
-  const bool root = Expand(path).parts.empty();
-  return {kOk, AttributesOf(st, root ? std::string_view()
-                                     : std::string_view(host).substr(host.rfind('/') + 1))};
+  DOS_TRY_ASSIGN(const ReachedFile file, ReachFile(path));
+  if (!FollowedStat(file, st)) return {kFileNotFound};
+  return {kOk, AttributesOf(st, file.hostName)};
 }
 
 }  // namespace dos

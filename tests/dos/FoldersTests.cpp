@@ -240,3 +240,49 @@ TEST(FolderLeftovers, ADeadCopysSiblingIsNeverListedAndGoesAtTheFirstLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lists shown last are the ones held: after more folders than are
+// held, the one listed last is among them, and a file another program put
+// under one of its names is never acted on.
+TEST(FolderListings, TheListShownLastIsHeldWhenMoreFoldersAreListed) {
+  TempDrives drives;
+  const std::vector<std::string> folders{"a", "b", "c", "d", "e", "f", "g", "h"};
+  for (const std::string& f : folders) drives.WriteFile("c/" + f + "/ding.wav", "listed");
+  for (const std::string& f : folders) {
+    const dos::Result<std::vector<std::string>> listed = dos::ListNames("C:\\" + f, {"*.*"}, 0, 0);
+    ASSERT_EQ(listed.value, std::vector<std::string>{"ding.wav"});
+  }
+  for (const std::string& f : folders) {
+    drives.WriteFile("c/" + f + "/new", "newcomer");
+    ASSERT_EQ(
+        rename(drives.Host("c/" + f + "/new").c_str(), drives.Host("c/" + f + "/ding.wav").c_str()),
+        0);
+  }
+  for (const char* f : {"h", "g"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(dos::DeleteEntry(std::string("C:\\") + f + "\\DING.WAV"), dos::kFileNotFound);
+    EXPECT_EQ(drives.ReadFile(std::string("c/") + f + "/ding.wav"), "newcomer");
+  }
+}
+
+// A folder seen under two names (a drive whose root is a link to another
+// drive's folder): what the program changes through one name is seen
+// through the other at once, within the same action too.
+TEST(FolderSnapshotsUnderTwoNames, AChangeThroughOneNameIsSeenThroughTheOther) {
+  TempDrives drives("c=fixed,{root}/c\nd=fixed,{root}/d\n");
+  drives.WriteFile("c/bell.wav", "b");
+  ASSERT_EQ(symlink(drives.Host("c").c_str(), drives.Host("d").c_str()), 0);
+  drives.StartIn("c");
+  const dos::ActionScope action;
+  ASSERT_EQ(Names("D:\\"), std::vector<std::string>{"bell.wav"});
+  const dos::Result<int> made = dos::CreateFile("C:\\NEW.WAV");
+  ASSERT_TRUE(made.ok());
+  ASSERT_EQ(dos::CloseFile(made.value), dos::kOk);
+  EXPECT_EQ(Names("D:\\"), (std::vector<std::string>{"bell.wav", "new.wav"}));
+  ASSERT_EQ(dos::DeleteEntry("D:\\BELL.WAV"), dos::kOk);
+  EXPECT_EQ(Names("C:\\"), std::vector<std::string>{"new.wav"});
+}
+
+}  // namespace

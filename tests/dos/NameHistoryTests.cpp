@@ -65,6 +65,22 @@ TEST(DosNameHistory, OfTwoNamesWantingOneAliasTheOlderKeepsIt) {
 
 // The name a file reached by probing is its own: a newer file whose first
 // alias it is probes on, though no other name wants that alias first.
+// Where a file system keeps no birth times (a network drive), the lower
+// inode is the older file: a server hands them out as files come.
+TEST(DosNameHistory, WithoutBirthTimesTheLowerInodeKeepsTheName) {
+  const auto [small, large] = Colliding("Take ");
+  const std::string shared = AliasOf(small, 3, 0);
+  const std::vector<std::string_view> names{small, large};
+  for (const bool smallIsOlder : {true, false}) {
+    SCOPED_TRACE(smallIsOlder ? "the smaller name's inode is lower" : "the larger name's is");
+    NameHistory h;
+    h.ageOf = [smallIsOlder](uint32_t i) {
+      return EntryAge{-1, (i == 0) == smallIsOlder ? 100u : 200u};
+    };
+    EXPECT_EQ(AssignDosNames(names, h)[smallIsOlder ? 0 : 1], shared);
+  }
+}
+
 TEST(DosNameHistory, ANewcomerNeverTakesAnAliasAnOlderFileProbedTo) {
   const auto [small, large] = Colliding("Field ");
   const std::vector<std::string_view> pair{small, large};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -301,6 +302,85 @@ TEST_F(ForeignFolder, TheStartIsOneActionAndALookCostsNothingTwice) {
     const dos::ActionScope click;
     EXPECT_EQ(ListAt(100.3, one), 1) << "the next action reads the provisional folder again";
   }
+}
+
+// Waits (bounded) until the clock is past a folder's stamps, so that what
+// is made next is stamped later.
+void PastTheStampOf(const std::string& dir) {
+  struct stat st {};
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  const time_t stamp = std::max(st.st_mtime, st.st_ctime);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return time(nullptr) > stamp; }, 2s))
+      << "the clock did not move";
+}
+
+// On a network drive a listed name reaches the listed file or nothing as on
+// a local disk, from the looks the action makes there anyway: another
+// program's new folder under the listed path, a file made again under the
+// listed name or a link put in its place is never acted on.
+TEST(NetworkListedFiles, ANameReachesTheListedFileOrNothing) {
+  struct Replacement {
+    const char* what;
+    std::function<void(const std::string& drums)> make;
+  };
+  const Replacement changes[] = {
+      {"the folder replaced",
+       [](const std::string& drums) {
+         ASSERT_EQ(rename(drums.c_str(), (drums + "-old").c_str()), 0);
+         ASSERT_EQ(mkdir(drums.c_str(), 0777), 0);
+         PastTheStampOf(drums);
+         Write(drums + "/ding.wav", "newcomer");
+       }},
+      {"the file made again",
+       [](const std::string& drums) {
+         ASSERT_EQ(unlink((drums + "/ding.wav").c_str()), 0);
+         PastTheStampOf(drums);
+         Write(drums + "/ding.wav", "newcomer");
+       }},
+      {"a link in the file's place",
+       [](const std::string& drums) {
+         ASSERT_EQ(unlink((drums + "/ding.wav").c_str()), 0);
+         ASSERT_EQ(symlink("../outside.wav", (drums + "/ding.wav").c_str()), 0);
+       }},
+  };
+  for (const Replacement& c : changes) {
+    SCOPED_TRACE(c.what);
+    FuseMount fuse;
+    TempDrives drives("c=fixed,{root}/c\nf=network," + fuse.MountPoint() + "\n");
+    const std::string drums = fuse.MountPoint() + "/drums";
+    ASSERT_EQ(mkdir(drums.c_str(), 0777), 0);
+    Write(drums + "/ding.wav", "listed");
+    Write(fuse.MountPoint() + "/outside.wav", "outside");
+    dos::Reset();
+    const dos::Result<std::vector<std::string>> listed = dos::ListNames("F:\\DRUMS", {"*.*"}, 0, 0);
+    ASSERT_EQ(listed.value, std::vector<std::string>{"ding.wav"});
+    c.make(drums);
+    EXPECT_EQ(dos::FindFirst("F:\\DRUMS\\DING.WAV", 0).error, dos::kFileNotFound);
+    EXPECT_EQ(dos::OpenFile("F:\\DRUMS\\DING.WAV", dos::kRead).error, dos::kFileNotFound);
+    EXPECT_EQ(dos::DeleteEntry("F:\\DRUMS\\DING.WAV"), dos::kFileNotFound);
+    struct stat st;
+    EXPECT_EQ(lstat((drums + "/ding.wav").c_str(), &st), 0) << "the newcomer was deleted";
+    std::ifstream outside(fuse.MountPoint() + "/outside.wav");
+    std::string bytes;
+    outside >> bytes;
+    EXPECT_EQ(bytes, "outside");
+  }
+}
+
+// A file clicked while its folder was as listed is still that file once
+// another program adds one beside it: the change time the click saw tells.
+TEST(NetworkListedFiles, AClickedFileIsActedOnAfterANewcomerArrives) {
+  FuseMount fuse;
+  TempDrives drives("c=fixed,{root}/c\nf=network," + fuse.MountPoint() + "\n");
+  Write(fuse.MountPoint() + "/ding.wav", "listed");
+  dos::Reset();
+  ASSERT_EQ(dos::ListNames("F:\\", {"*.*"}, 0, 0).value, std::vector<std::string>{"ding.wav"});
+  ASSERT_TRUE(dos::FindFirst("F:\\DING.WAV", 0).ok());
+  PastTheStampOf(fuse.MountPoint());
+  Write(fuse.MountPoint() + "/gong.wav", "newcomer");
+  EXPECT_EQ(dos::DeleteEntry("F:\\DING.WAV"), dos::kOk);
+  struct stat st;
+  EXPECT_NE(lstat((fuse.MountPoint() + "/ding.wav").c_str(), &st), 0);
 }
 
 }  // namespace

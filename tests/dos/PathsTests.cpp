@@ -1,5 +1,9 @@
 // Expanding names, and resolving DOS paths onto host paths.
 #include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/dos/Dos.h"
 #include "tests/dos/DosTestUtil.h"
@@ -154,6 +158,38 @@ TEST_F(DosPaths, ResolveForCreateTakesAnUnknownAliasAsAPlainName) {
   ASSERT_EQ(target.error, 0);
   EXPECT_FALSE(target.value.exists);
   EXPECT_EQ(target.value.hostPath, world.Host("c/dest/Mydr~zzz.wav"));
+}
+
+// Lately resolved folders are known by drive and path: two drives with the
+// same folder and file names each reach their own file, whichever was
+// resolved first.
+TEST(DosPathsOfTwoDrives, TheSameNamesOnTwoDrivesReachTheirOwnFiles) {
+  testsupport::TempDrives world{"c=fixed,{root}/c\nd=fixed,{root}/d\n"};
+  world.WriteFile("c/sounds/bell.wav", "c");
+  world.WriteFile("d/sounds/bell.wav", "d");
+  world.StartIn("c");
+  ASSERT_EQ(dos::ResolveExisting("C:\\SOUNDS\\BELL.WAV").value, world.Host("c/sounds/bell.wav"));
+  EXPECT_EQ(dos::ResolveExisting("D:\\SOUNDS\\BELL.WAV").value, world.Host("d/sounds/bell.wav"));
+  ASSERT_EQ(dos::DeleteEntry("D:\\SOUNDS\\BELL.WAV"), dos::kOk);
+  EXPECT_TRUE(world.Exists("c/sounds/bell.wav"));
+  EXPECT_FALSE(world.Exists("d/sounds/bell.wav"));
+}
+
+// A folder a list showed, replaced since by another of its name: a path
+// through it is not entered, though the path was resolved lately and the
+// host path it had leads to the new folder.
+TEST_F(DosPaths, AFolderReplacedUnderAListedNameIsNotEntered) {
+  world.WriteFile("c/sounds/kick.wav", "listed");
+  const dos::Result<std::vector<std::string>> root =
+      dos::ListNames("C:\\", {"*.*"}, dos::faDirectory, dos::faDirectory);
+  ASSERT_EQ(root.value, std::vector<std::string>{"sounds"});
+  ASSERT_EQ(dos::ResolveExisting("C:\\SOUNDS\\KICK.WAV").value, world.Host("c/sounds/kick.wav"));
+  ASSERT_EQ(rename(world.Host("c/sounds").c_str(), world.Host("c/old").c_str()), 0);
+  world.WriteFile("c/sounds/kick.wav", "newcomer");
+  EXPECT_FALSE(dos::ResolveExisting("C:\\SOUNDS\\KICK.WAV").ok());
+  EXPECT_NE(dos::DeleteEntry("C:\\SOUNDS\\KICK.WAV"), dos::kOk);
+  EXPECT_EQ(world.ReadFile("c/sounds/kick.wav"), "newcomer");
+  EXPECT_EQ(world.ReadFile("c/old/kick.wav"), "listed");
 }
 
 }  // namespace
