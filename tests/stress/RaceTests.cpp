@@ -16,6 +16,7 @@
 // by default), on the disk that holds the build and on tmpfs.
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -68,6 +69,8 @@ struct Listed {
   DirId folder;         // the sounds folder as listed
   DirId dest;           // the destination folder as shown
   std::string newName;  // a rename's new name
+  bool link = false;    // the listed entry is a symbolic link: delete and
+                        // rename act on the link, which the census does not see
 };
 
 // What the command answered: it failed, or it succeeded (with the tag a read
@@ -194,7 +197,7 @@ class Round {
       }
     }
     bool misreported = false;
-    if (!wrong) {
+    if (!wrong && !l.link) {
       bool destHoldsListed = false;
       for (const auto& [item, n] : after)
         if (item.tag == l.tag && item.dir == l.dest && n > 0) destHoldsListed = true;
@@ -262,6 +265,8 @@ bool ListAndPick(std::mt19937& rng, int round, Command& command, Listed& l) {
   const dos::Result<std::string> dest = dos::ResolveExisting("C:\\DEST");
   if (!file.ok() || !folder.ok() || !dest.ok()) return false;
   l.tag = race::TagAt(file.value);
+  struct stat own;
+  l.link = lstat(file.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   l.folder = race::DirIdOf(folder.value);
   l.dest = race::DirIdOf(dest.value);
   char newName[16];
