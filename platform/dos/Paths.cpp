@@ -359,6 +359,11 @@ Result<ReachedTarget> detail::ReachTarget(const std::string& dosPath) {
   const std::string& given = p.parts.back();
   std::string dosName = ascii::Upper(given);
   if (!IsValidDosName(dosName)) return {kPathNotFound};
+  // A name the user was shown as a folder (a destination chosen in a
+  // dialog) is no file's to take while that list is held: a copy "into" a
+  // folder that another program removed or replaced by a file would write
+  // a file of that name, and the next copy would write over it.
+  if (!PinnedListings(DosPathKey(p, p.parts.size())).empty()) return {kPathNotFound};
   ReachedTarget out;
   if (const FolderEntry* e = folder.now->Find(dosName)) {
     out.hostName.assign(folder.now->HostName(*e));

@@ -606,6 +606,38 @@ TEST_F(FileOpsCopy, ACopyOrMoveOverADosNameCarriesTheSourcesHostName) {
 
 // A copy or move onto a name that is a symbolic link replaces the link with
 // the new file; the file the link pointed to is never written.
+// The destination dialog shows a folder; another program removes it, or
+// puts a file in its place, before the user copies or moves there. Nothing
+// is written under the folder's name: a file made there would be written
+// over by the next copy "into" it.
+TEST_F(FileOpsCopy, ADestinationShownAsAFolderIsNeverTakenForAFileName) {
+  for (const bool move : {false, true}) {
+    for (const bool fileInItsPlace : {false, true}) {
+      SCOPED_TRACE(std::string(move ? "move" : "copy") +
+                   (fileInItsPlace ? ", a file in the folder's place" : ", the folder gone"));
+      drives_.MakeDir("c/dest");
+      {
+        dos::ActionScope shown;  // the dialog's folder list of C:\DEST
+        ASSERT_TRUE(dos::ListNames("C:\\DEST", {"*.*"}, dos::faDirectory, dos::faDirectory).ok());
+      }
+      std::filesystem::remove_all(drives_.Host("c/dest"));
+      if (fileInItsPlace) drives_.WriteFile("c/dest", "another program's");
+      dos::ActionScope command;
+      if (move) {
+        EXPECT_ANY_THROW(FileOps::MoveFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"));
+      } else {
+        EXPECT_ANY_THROW(FileOps::CopyFileTo("C:\\SOUNDS\\ding.wav", "C:\\DEST"));
+      }
+      EXPECT_EQ(drives_.Exists("c/dest"), fileInItsPlace);
+      if (fileInItsPlace) {
+        EXPECT_EQ(drives_.ReadFile("c/dest"), "another program's");
+      }
+      EXPECT_TRUE(drives_.ReadFile("c/sounds/ding.wav") == kDing) << "the source stays";
+      std::filesystem::remove_all(drives_.Host("c/dest"));
+    }
+  }
+}
+
 TEST_F(FileOpsCopy, ACopyOrMoveOntoALinkReplacesTheLink) {
   struct Case {
     const char* label;
