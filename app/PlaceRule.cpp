@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "platform/dos/AsciiText.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Paths.h"
 
 namespace app {
 

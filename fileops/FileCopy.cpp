@@ -8,6 +8,8 @@
 
 #include "fileops/FileOps.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/win16/Kernel.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/win16/Kernel.h"
 

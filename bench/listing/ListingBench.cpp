@@ -17,6 +17,8 @@
 #include "bench/support/FindSort.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Search.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "bench/support/Playing.h"
 #include "bench/support/Samples.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/dos/Dos.h"
 #include "platform/sound/MMSystem.h"
 
 namespace fs = std::filesystem;

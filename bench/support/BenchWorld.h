@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 
 namespace bench {
 

@@ -12,7 +12,7 @@
 #include "forms/Fchngdlg.h"
 #include "forms/Sound1.h"
 #include "forms/Sound2.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/vcl/Forms.h"
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 
 namespace desktop {
 

@@ -3,6 +3,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Search.h"
 
 namespace dos {
 

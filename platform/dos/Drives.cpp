@@ -14,8 +14,11 @@
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Files.h"
 #include "platform/dos/IniText.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 #include "platform/dos/SettingsFile.h"
 
 namespace dos {

@@ -19,8 +19,10 @@
 #include <unordered_map>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
 #include "platform/dos/Internal.h"
 #include "platform/dos/Leftovers.h"
+#include "platform/dos/Paths.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "platform/dos/Internal.h"
 
 namespace dos {

@@ -14,8 +14,10 @@
 #include <optional>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "platform/dos/Internal.h"
 #include "platform/dos/Leftovers.h"
+#include "platform/dos/Search.h"
 
 namespace dos {
 namespace detail {

@@ -33,6 +33,7 @@
 #include <mutex>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "platform/dos/Internal.h"
 
 namespace dos {

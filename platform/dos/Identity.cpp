@@ -21,7 +21,9 @@
 #include <mutex>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 
 namespace dos::detail {
 

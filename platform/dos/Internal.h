@@ -17,6 +17,7 @@
 
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 
 namespace dos::detail {
 

@@ -13,7 +13,6 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
 
 namespace dos {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 
 namespace dos {
 namespace detail {

@@ -11,7 +11,9 @@
 #include <mutex>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 
 namespace dos {
 namespace detail {

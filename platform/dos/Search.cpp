@@ -8,7 +8,11 @@
 #include <cerrno>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
+#include "platform/dos/TimeStamps.h"
 
 namespace dos {
 namespace detail {

@@ -1,7 +1,7 @@
 // DOS packed time stamps in local time.
 #include <time.h>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/TimeStamps.h"
 
 namespace dos {
 namespace {

@@ -10,7 +10,9 @@
 #include <mutex>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 
 namespace dos {
 

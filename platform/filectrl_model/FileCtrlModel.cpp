@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
+
 namespace filectrl_model {
 
 std::string DirectoryOf(const std::string& path) {

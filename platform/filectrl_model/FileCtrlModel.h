@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos/AsciiText.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 
 namespace filectrl_model {
 

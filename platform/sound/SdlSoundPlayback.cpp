@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
 #include "platform/sound/SdlSoundEngine.h"
 #include "platform/sound/SdlSoundSink.h"
 

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 
 EInOutError::EInOutError(int code) : Exception(dos::ErrorText(code)), ErrorCode(code) {}
 

@@ -21,7 +21,7 @@
 #include "platform/desktop/Palette.h"
 #include "platform/desktop/WindowManager.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 
 using namespace vcl::detail;
 

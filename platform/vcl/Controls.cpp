@@ -13,7 +13,7 @@
 #include "VclQt.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/BusyPointer.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "platform/sysutils/SysUtils.h"
 
 namespace vcl::detail {

@@ -9,6 +9,7 @@
 #include "FileCtrlLists.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/pictures/filectrl/FolderClosed.xpm.h"

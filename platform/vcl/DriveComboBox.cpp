@@ -14,6 +14,7 @@
 #include "VclQt.h"
 #include "platform/desktop/SelectorName.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/pictures/filectrl/DriveCdRom.xpm.h"

@@ -9,6 +9,8 @@
 #include "FileCtrlLists.h"
 #include "VclQt.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Paths.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "platform/sysutils/SysUtils.h"
 

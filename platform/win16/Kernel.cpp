@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Files.h"
 #include "platform/win16/Kernel.h"
 
 namespace {

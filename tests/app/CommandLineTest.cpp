@@ -18,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/PlaceRule.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TempDrives.h"
 

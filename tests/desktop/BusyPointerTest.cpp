@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
+#include "platform/dos/Search.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/WaitUntil.h"
 

@@ -21,6 +21,8 @@
 #include "fileops/FileOps.h"
 #include "platform/desktop/Trash.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Search.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
 
 namespace dostest {
 

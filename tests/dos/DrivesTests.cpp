@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "platform/dos/SettingsFile.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/SettingsFileKinds.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
 #include "platform/dos/Internal.h"
 #include "platform/dos/Leftovers.h"
 #include "tests/dos/DosTestUtil.h"

@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Folders.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 

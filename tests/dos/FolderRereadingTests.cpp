@@ -13,6 +13,8 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "tests/support/TempDrives.h"
 
 namespace {

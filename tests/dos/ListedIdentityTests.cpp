@@ -18,7 +18,11 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Folders.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/FileTimes.h"
 #include "tests/support/TempDrives.h"

@@ -9,6 +9,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/Internal.h"
+#include "platform/dos/Paths.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/FileTimes.h"
 #include "tests/support/TempDrives.h"

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/TempDrives.h"
 

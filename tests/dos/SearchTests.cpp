@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
+#include "platform/dos/TimeStamps.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/TempDrives.h"
 

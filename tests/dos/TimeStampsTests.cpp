@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/TimeStamps.h"
 
 namespace {
 

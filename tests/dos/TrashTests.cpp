@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Search.h"
 #include "tests/dos/DosTestUtil.h"
 #include "tests/support/TempDrives.h"
 

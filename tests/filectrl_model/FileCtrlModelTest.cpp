@@ -9,6 +9,7 @@
 
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"

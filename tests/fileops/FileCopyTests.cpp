@@ -18,6 +18,9 @@
 
 #include "fileops/FileOps.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Folders.h"
+#include "platform/dos/Search.h"
 #include "platform/win16/Kernel.h"
 #include "tests/support/DosNames.h"
 #include "tests/support/FuseMount.h"

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
 #include "platform/sound/DefaultChime.h"
 #include "platform/sound/MMSystem.h"
 #include "platform/sound/SoundDecoder.h"

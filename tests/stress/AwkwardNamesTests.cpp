@@ -12,6 +12,8 @@
 #include "forms/Sound1.h"
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
+#include "platform/dos/Search.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "tests/stress/StressFixture.h"
 #include "tests/support/FileTimes.h"

@@ -9,6 +9,7 @@
 #include "forms/Sound1.h"
 #include "platform/dos/AsciiText.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "tests/stress/StressFixture.h"
 

@@ -32,6 +32,8 @@
 
 #include "fileops/FileOps.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
+#include "platform/dos/Paths.h"
 #include "platform/filectrl_model/FileCtrlModel.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/stress/RaceWorld.h"

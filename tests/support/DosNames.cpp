@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
 
 namespace testsupport {
 

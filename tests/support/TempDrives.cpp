@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 
 namespace fs = std::filesystem;
 

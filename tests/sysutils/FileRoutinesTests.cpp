@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Search.h"
+#include "platform/dos/TimeStamps.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/InOutErrors.h"
 #include "tests/support/TempDrives.h"

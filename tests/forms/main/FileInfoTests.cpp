@@ -7,7 +7,7 @@
 
 #include "forms/MainWindowRoutines.h"
 #include "forms/Sound1.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Paths.h"
 #include "tests/forms/main/MainWindowFixture.h"
 #include "tests/support/DosNames.h"
 

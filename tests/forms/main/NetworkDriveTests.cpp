@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "forms/Sound1.h"
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
 #include "tests/forms/main/MainWindowFixture.h"
 #include "tests/support/FuseMount.h"
 

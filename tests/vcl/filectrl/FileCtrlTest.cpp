@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"

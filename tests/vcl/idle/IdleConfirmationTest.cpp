@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/Dos.h"
+#include "platform/dos/Folders.h"
+#include "platform/dos/Search.h"
 #include "tests/support/FuseMount.h"
 #include "tests/support/TempDrives.h"
 

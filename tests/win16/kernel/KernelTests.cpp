@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/Dos.h"
 #include "platform/win16/Kernel.h"
 #include "tests/support/TempDrives.h"
 
