@@ -30,10 +30,6 @@ TrashRoutine CurrentRoutine() {
   return Routine();
 }
 
-bool SameEntry(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The .trashinfo beside a file in a trash's files/ folder: the trash keeps
 // "files/NAME" and "info/NAME.trashinfo" side by side.
 std::string InfoPathOf(const std::string& trashed) {
@@ -61,24 +57,31 @@ void SetTrashRoutine(TrashRoutine routine) {
 ErrorCode TrashEntry(const std::string& path) {
   const TrashRoutine routine = CurrentRoutine();
   if (!routine || !TrashEnabled()) return DeleteEntry(path);
-  DOS_TRY_ASSIGN(const std::string host, ResolveExisting(path));
-  if (detail::Expand(path).parts.empty()) return kAccessDenied;
+  if (detail::Expand(path).parts.empty()) {
+    DOS_TRY(ResolveExisting(path));
+    return kAccessDenied;
+  }
+  // Found as a delete finds it: the listed file, through the folder listed.
+  DOS_TRY_ASSIGN(const detail::ReachedFile file, detail::ReachFile(path));
+  const std::string host = file.HostPath();
   // What a delete refuses, the trash refuses too: judged on the file a
   // link points at, while the link itself is what goes.
   struct stat target;
-  struct stat entry;
-  if (stat(host.c_str(), &target) == 0 &&
+  if (detail::FollowedStat(file, target) &&
       (S_ISDIR(target.st_mode) || (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
     return kAccessDenied;
   if (IsHeldAgainstWriters(host)) return kAccessDenied;
-  if (lstat(host.c_str(), &entry) != 0) return FromErrno(errno);
 
   const std::string trashed = routine(host);
   // No usable trash for this file: it is deleted, as without a trash.
   if (trashed.empty()) return DeleteEntry(path);
-  detail::EntryChanged(host);
-  struct stat there;
-  if (lstat(trashed.c_str(), &there) == 0 && SameEntry(there, entry)) return kOk;
+  detail::FolderChanged(*file.folder.now);
+  // The trash moved whatever had the name by then: it must be the file
+  // looked at, one life of its inode (its birth where the look had one).
+  detail::EntryLook there;
+  if (detail::LookAtEntry(AT_FDCWD, trashed, file.look.bornNs >= 0, there) &&
+      detail::SameLife(there.Id(), file.look.Id()))
+    return kOk;
   PutBack(trashed, host);
   return kFileNotFound;
 }

@@ -136,6 +136,20 @@ TEST_F(DosTrash, AFileSwappedInDuringTheMoveComesBack) {
   EXPECT_TRUE(InTrash("info").empty());
 }
 
+// The same with the file removed and made again under its name, which on
+// ext4 and tmpfs most often takes the inode the old one freed: only its
+// birth tells the two apart.
+TEST_F(DosTrash, AFileMadeAgainDuringTheMoveComesBack) {
+  trash.meanwhile = [this](const std::string& host) {
+    ASSERT_EQ(unlink(host.c_str()), 0);
+    world.WriteFile("c/s/ding.wav", "made again");
+  };
+  EXPECT_EQ(dos::TrashEntry("C:\\S\\DING.WAV"), dos::kFileNotFound);
+  EXPECT_EQ(world.ReadFile("c/s/ding.wav"), "made again");
+  EXPECT_TRUE(InTrash("files").empty());
+  EXPECT_TRUE(InTrash("info").empty());
+}
+
 TEST_F(DosTrash, ASymbolicLinkGoesItselfAndWhatItPointsAtStays) {
   ASSERT_EQ(symlink("ding.wav", world.Host("c/s/soft.wav").c_str()), 0);
   ASSERT_EQ(dos::TrashEntry("C:\\S\\SOFT.WAV"), dos::kOk);
