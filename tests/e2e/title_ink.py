@@ -5,8 +5,12 @@ bar's ground is drawn. Prints "FIRST LAST" (screen columns) or exits 1 when
 the bar shows nothing. Usage: title_ink.py SCREENSHOT X Y X2
 (X, Y, X2: the window's view, its frame included, as the compositor has it)."""
 import collections
-import subprocess
+import os
 import sys
+
+# The screenshot's region is read as the contrast check reads its own.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contrast  # noqa: E402
 
 # Qt's bar: 30 rows over a 3-pixel frame, its buttons in the right 70
 # columns; the caption lies between.
@@ -16,21 +20,10 @@ BAR_TOP, BAR_BOTTOM, LEFT, RIGHT = 4, 27, 4, 70
 def main():
     shot, x, y, x2 = sys.argv[1], *map(int, sys.argv[2:5])
     w, h = x2 - x - LEFT - RIGHT, BAR_BOTTOM - BAR_TOP
-    ppm = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x + LEFT, y + BAR_TOP),
-                          "+repage", "-depth", "8", "ppm:-"], check=True,
-                         capture_output=True).stdout
-    # P6, width, height, maximum, then the bytes after one blank.
-    fields, at = [], 0
-    while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not ppm[at:at + 1].isspace():
-            at += 1
-        fields.append(ppm[start:at])
-    data = ppm[at + 1:]
-    width = int(fields[1])
-    pixels = [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
+    pixels = contrast.pixels(shot, x + LEFT, y + BAR_TOP, w, h)
+    if len(pixels) != w * h:
+        sys.exit("title_ink.py: the bar lies partly off the screenshot")
+    width = w
     ground = collections.Counter(pixels).most_common(1)[0][0]
     inked = [c for c in range(width)
              if any(sum(abs(a - b) for a, b in zip(pixels[r * width + c], ground)) > 60
