@@ -9,6 +9,7 @@ import os
 import sys
 
 # The screenshot's region is read as the contrast check reads its own.
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contrast  # noqa: E402
 
